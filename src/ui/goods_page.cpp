@@ -18,6 +18,7 @@
 #include "db/money_format.h"
 #include "db/row_set_model.h"
 #include "i18n/lang_text.h"
+#include "ui/open_as_new_document.h"
 #include "ui/products_grid.h"
 #include "workspace/workspace.h"
 
@@ -135,6 +136,11 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, this);
     box.exec();
   };
+  document_opener_ = OpenAsNewDocument;
+  notice_box_ = [this](const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, this);
+    box.exec();
+  };
 
   connect(add_button_, &QToolButton::clicked, this, &GoodsPage::AddProductButtonClick);
   connect(copy_button_, &QToolButton::clicked, this, &GoodsPage::CopyProductButtonClick);
@@ -172,6 +178,8 @@ void GoodsPage::Attach(Workspace& workspace) {
       workspace.base(), [space] { return space->flRefresh; },
       [this] { return grid_->TypePickList().value(0); },
       [this](const QString& text) { ShowRefusal(text); }));
+  connect(word_button_, &QToolButton::clicked, this, &GoodsPage::ProductsToWordButtonClick);
+  word_button_->setEnabled(true);
 }
 
 void GoodsPage::ShowRefusal(const QString& text) {
