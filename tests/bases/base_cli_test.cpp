@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "bases_fixture.h"
 #include "support/cli_run.h"
+#include "support/read_only_mount.h"
 
 namespace quibrel {
 namespace {
@@ -91,32 +91,23 @@ TEST_F(BaseCliTest, GoodsExportWritesTheDocument) {
   EXPECT_EQ(python.readAllStandardOutput(), "2 Milk\n") << python.readAllStandardError().toStdString();
 }
 
-// As root permissions do not stop us, so a read-only bind mount in a mount namespace of the
-// test's own makes the folder read-only.
 TEST_F(BaseCliTest, ACreateIntoAReadOnlyFolderKeepsTheBaseInUse) {
   ASSERT_EQ(Cli({"base", "list"}).exit_code, 0);
   const QString shelf = folder_.Path("Shelf");
   ASSERT_TRUE(QDir().mkpath(shelf));
-  const QString script = QStringLiteral(
-      "if [ \"$(id -u)\" = 0 ]; then\n"
-      "  mount --bind \"$SHELF\" \"$SHELF\" && mount -o remount,bind,ro \"$SHELF\" \"$SHELF\" || exit 91\n"
-      "else chmod a-w \"$SHELF\"; fi\n"
-      "\"$CLI\" base create \"$SHELF/Shop\"; status=$?\n"
-      "chmod u+w \"$SHELF\" 2>/dev/null; exit $status\n");
+  const QString script = testing::MakeReadOnlyLines("SHELF") +
+                         "\"$CLI\" base create \"$SHELF/Shop\"; status=$?\n" +
+                         testing::MakeWritableLine("SHELF") + "exit $status\n";
   QProcess shell;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("QUIBREL_HOME", folder_.Path(""));
   environment.insert("CLI", testing::BuiltExecutable("quibrel-cli"));
   environment.insert("SHELF", shelf);
   shell.setProcessEnvironment(environment);
-  if (::geteuid() == 0) {
-    shell.start("unshare", {"--mount", "--propagation", "private", "sh", "-c", script});
-  } else {
-    shell.start("sh", {"-c", script});
-  }
+  testing::StartWithPrivateMounts(shell, script);
   ASSERT_TRUE(shell.waitForFinished(60000));
   const QString errors = QString::fromLocal8Bit(shell.readAllStandardError());
-  if (shell.exitCode() == 91) GTEST_SKIP() << "cannot make a read-only mount here: " << errors.toStdString();
+  if (shell.exitCode() == testing::kNoReadOnlyMount) GTEST_SKIP() << "cannot make a read-only mount here: " << errors.toStdString();
   EXPECT_EQ(shell.exitCode(), 1) << errors.toStdString();
   EXPECT_TRUE(errors.contains(shelf + "/Shop.db could not be created")) << errors.toStdString();
   EXPECT_EQ(StoredBase(), Default());
