@@ -60,8 +60,9 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
                                QStyle::SP_DialogSaveButton);
   from_card_button_ = MakeButton("ProductsFromCardButton", LangText("Products", "Load", "Load"),
                                  QStyle::SP_DialogOpenButton);
-  // Their commands belong to the exchange, export and card work; the exchange buttons are
-  // enabled once the first scale search has ended.
+  // Their commands belong to the exchange and card work, and the export is wired when the page
+  // is attached to the goods; the exchange buttons are enabled once the first scale search has
+  // ended.
   for (QToolButton* button : {transmit_button_, receive_button_, word_button_, to_card_button_,
                               from_card_button_}) {
     button->setEnabled(false);
