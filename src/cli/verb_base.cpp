@@ -35,8 +35,9 @@ int RunBase(CliContext& context) {
     PrintError(error.text());
   }
   CliStatusSink status;
-  DatabaseManager manager(workspace, [&status]() -> StatusSink& { return status; },
-                          [&workspace] { workspace.OpenSettingsAndBase(); });
+  DatabaseManager manager(
+      workspace, [&status]() -> StatusSink& { return status; },
+      [&workspace] { workspace.OpenSettingsAndBase(); });
   manager.LoadList();
 
   if (action == "list") {
@@ -89,10 +90,9 @@ int RunBase(CliContext& context) {
 }
 
 const CliVerbRegistration kBase(
-    "base",
-    {"base list | open PATH | create NAME | copy PATH NAME | forget PATH",
-     "the goods base in use and the list of bases: switch, make, copy, drop from the list", false,
-     RunBase});
+    "base", {"base list | open PATH | create NAME | copy PATH NAME | forget PATH",
+             "the goods base in use and the list of bases: switch, make, copy, drop from the list",
+             false, RunBase});
 
 }  // namespace
 }  // namespace quibrel

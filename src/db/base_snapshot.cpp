@@ -64,8 +64,8 @@ std::optional<QString> SnapshotBase(const QString& source, const QString& target
                          ".XXXXXX.partial");
   if (!partial.open()) return partial.errorString();
   partial.close();
-  if (std::optional<QString> reason = VacuumInto(source_info.absoluteFilePath(),
-                                                 partial.fileName())) {
+  if (std::optional<QString> reason =
+          VacuumInto(source_info.absoluteFilePath(), partial.fileName())) {
     return reason;
   }
   partial.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |

@@ -1,10 +1,11 @@
 #include "db/goods_document.h"
 
+#include <zip.h>
+
 #include <QDir>
 #include <QFile>
 #include <QVariant>
 #include <deque>
-#include <zip.h>
 
 #include "core/quibrel_error.h"
 #include "db/goods_rules.h"
@@ -57,11 +58,20 @@ void AppendEscaped(QByteArray& xml, const QString& text) {
   }
   for (const char byte : clean.toUtf8()) {
     switch (byte) {
-      case '&': xml += "&amp;"; break;
-      case '<': xml += "&lt;"; break;
-      case '>': xml += "&gt;"; break;
-      case '"': xml += "&quot;"; break;
-      default: xml += byte;
+      case '&':
+        xml += "&amp;";
+        break;
+      case '<':
+        xml += "&lt;";
+        break;
+      case '>':
+        xml += "&gt;";
+        break;
+      case '"':
+        xml += "&quot;";
+        break;
+      default:
+        xml += byte;
     }
   }
 }
@@ -80,9 +90,7 @@ void AppendCell(QByteArray& xml, int width_twips, const QString& text) {
   xml += "</w:t></w:r></w:p></w:tc>";
 }
 
-QString TextOf(const QVariant& value) {
-  return value.isNull() ? QString() : value.toString();
-}
+QString TextOf(const QVariant& value) { return value.isNull() ? QString() : value.toString(); }
 
 QString NumberOf(const QVariant& value) {
   return value.isNull() ? QString() : QString::number(value.toLongLong());
@@ -122,8 +130,9 @@ QByteArray DocumentXml(const RowSet& goods, const QStringList& captions) {
 }
 
 [[noreturn]] void Fail(const QString& file, const QString& reason) {
-  throw QuibrelError(LangText("Text", "DocumentNotWritten", "The document %1 could not be written: %2")
-                         .arg(QDir::toNativeSeparators(file), reason));
+  throw QuibrelError(
+      LangText("Text", "DocumentNotWritten", "The document %1 could not be written: %2")
+          .arg(QDir::toNativeSeparators(file), reason));
 }
 
 }  // namespace

@@ -21,17 +21,14 @@ namespace quibrel {
 
 namespace {
 
-QString BaseFilter() {
-  return LangText("Misc", "BaseFilter", "Goods base") + " (*.db)";
-}
+QString BaseFilter() { return LangText("Misc", "BaseFilter", "Goods base") + " (*.db)"; }
 
 QString RunFileDialog(QWidget* parent, const BaseManagerGroup::FileDialogRequest& request) {
   if (!request.save) {
     return QFileDialog::getOpenFileName(parent, request.title, request.folder, request.filter);
   }
-  return QFileDialog::getSaveFileName(parent, request.title,
-                                      QDir(request.folder).filePath(request.preset_name),
-                                      request.filter);
+  return QFileDialog::getSaveFileName(
+      parent, request.title, QDir(request.folder).filePath(request.preset_name), request.filter);
 }
 
 }  // namespace
@@ -72,8 +69,7 @@ BaseManagerGroup::BaseManagerGroup(QWidget* parent)
 
   file_dialog_ = [this](const FileDialogRequest& request) { return RunFileDialog(this, request); };
   question_box_ = [this](const QString& caption, const QString& text) {
-    return QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No,
-                       this)
+    return QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No, this)
                .exec() == QMessageBox::Yes;
   };
   error_box_ = [this](const QString& text) {
@@ -143,10 +139,9 @@ void BaseManagerGroup::OpenBaseButtonClick() {
 }
 
 void BaseManagerGroup::CreateBaseButtonClick() {
-  const QString chosen =
-      file_dialog_({true, LangText("Misc", "SaveDialog", "Create new database"), BaseFilter(),
-                    DialogFolder(),
-                    DatabaseManager::CreatePresetName(QDateTime::currentDateTime())});
+  const QString chosen = file_dialog_(
+      {true, LangText("Misc", "SaveDialog", "Create new database"), BaseFilter(), DialogFolder(),
+       DatabaseManager::CreatePresetName(QDateTime::currentDateTime())});
   if (chosen.isEmpty()) return;
   Run([&] { manager_->CreateBase(chosen); });
 }

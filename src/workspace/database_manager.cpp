@@ -58,9 +58,9 @@ void DatabaseManager::SaveList() {
     // What is shown matches the file again.
     history_.Load();
     emit ListChanged();
-    throw QuibrelError(LangText("Database", "ListNotWritten",
-                                "The list of goods bases %1 could not be written.")
-                           .arg(Native(history_.path())));
+    throw QuibrelError(
+        LangText("Database", "ListNotWritten", "The list of goods bases %1 could not be written.")
+            .arg(Native(history_.path())));
   }
   emit ListChanged();
 }
@@ -101,9 +101,9 @@ QString DatabaseManager::CreateBase(const QString& chosen_name) {
     reason = SnapshotBase(template_base, target);
   }
   if (reason) {
-    throw QuibrelError(LangText("Database", "CreateFailed",
-                                "The goods base %1 could not be created: %2")
-                           .arg(Native(target), *reason));
+    throw QuibrelError(
+        LangText("Database", "CreateFailed", "The goods base %1 could not be created: %2")
+            .arg(Native(target), *reason));
   }
   SwitchTo(target);
   return target;
@@ -135,9 +135,9 @@ QString DatabaseManager::CopyBase(const QString& source, const QString& chosen_n
     reason = SnapshotBase(source, target);
   }
   if (reason) {
-    throw QuibrelError(LangText("Database", "CopyFailed",
-                                "The goods base %1 could not be copied to %2: %3")
-                           .arg(Native(source), Native(target), *reason));
+    throw QuibrelError(
+        LangText("Database", "CopyFailed", "The goods base %1 could not be copied to %2: %3")
+            .arg(Native(source), Native(target), *reason));
   }
   history_.Append(Native(target));
   SaveList();

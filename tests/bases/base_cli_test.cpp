@@ -1,8 +1,9 @@
 // quibrel-cli's base verbs and goods export, run as a back-office script runs them.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <gtest/gtest.h>
 
 #include "bases_fixture.h"
 #include "support/cli_run.h"
@@ -15,7 +16,9 @@ using testing::RunCli;
 
 class BaseCliTest : public ::testing::Test {
  protected:
-  testing::CliResult Cli(const QStringList& arguments) { return RunCli(folder_.Path(""), arguments); }
+  testing::CliResult Cli(const QStringList& arguments) {
+    return RunCli(folder_.Path(""), arguments);
+  }
   QString Default() const { return folder_.Path("Data/Base.db"); }
   QString StoredBase() const {
     return IniFile(folder_.Path("System/terminal.ini")).ReadString("Global", "Base", "");
@@ -46,7 +49,8 @@ TEST_F(BaseCliTest, TheVerbsKeepTheListAsTheButtonsDo) {
   result = Cli({"base", "forget", Default()});
   EXPECT_EQ(result.exit_code, 0) << result.err.toStdString();
   result = Cli({"base", "list"});
-  EXPECT_EQ(result.out, "current\t" + Default() + "\nlisted\t" + spare + "\nlisted\t" + shop + "\n");
+  EXPECT_EQ(result.out,
+            "current\t" + Default() + "\nlisted\t" + spare + "\nlisted\t" + shop + "\n");
   EXPECT_TRUE(QFile::exists(Default()));
 }
 
@@ -83,12 +87,13 @@ TEST_F(BaseCliTest, GoodsExportWritesTheDocument) {
   const testing::CliResult result = Cli({"goods", "export", file});
   EXPECT_EQ(result.exit_code, 0) << result.err.toStdString();
   QProcess python;
-  python.start("/usr/bin/python3",
-               {"-c", "import docx,sys; t=docx.Document(sys.argv[1]).tables[0]; "
-                      "print(len(t.rows), t.rows[1].cells[1].text)",
-                file});
+  python.start("/usr/bin/python3", {"-c",
+                                    "import docx,sys; t=docx.Document(sys.argv[1]).tables[0]; "
+                                    "print(len(t.rows), t.rows[1].cells[1].text)",
+                                    file});
   ASSERT_TRUE(python.waitForFinished(60000));
-  EXPECT_EQ(python.readAllStandardOutput(), "2 Milk\n") << python.readAllStandardError().toStdString();
+  EXPECT_EQ(python.readAllStandardOutput(), "2 Milk\n")
+      << python.readAllStandardError().toStdString();
 }
 
 TEST_F(BaseCliTest, ACreateIntoAReadOnlyFolderKeepsTheBaseInUse) {
@@ -107,7 +112,8 @@ TEST_F(BaseCliTest, ACreateIntoAReadOnlyFolderKeepsTheBaseInUse) {
   testing::StartWithPrivateMounts(shell, script);
   ASSERT_TRUE(shell.waitForFinished(60000));
   const QString errors = QString::fromLocal8Bit(shell.readAllStandardError());
-  if (shell.exitCode() == testing::kNoReadOnlyMount) GTEST_SKIP() << "cannot make a read-only mount here: " << errors.toStdString();
+  if (shell.exitCode() == testing::kNoReadOnlyMount)
+    GTEST_SKIP() << "cannot make a read-only mount here: " << errors.toStdString();
   EXPECT_EQ(shell.exitCode(), 1) << errors.toStdString();
   EXPECT_TRUE(errors.contains(shelf + "/Shop.db could not be created")) << errors.toStdString();
   EXPECT_EQ(StoredBase(), Default());

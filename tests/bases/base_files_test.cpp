@@ -1,10 +1,11 @@
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
-#include <gtest/gtest.h>
 
 #include "bases_fixture.h"
 #include "db/base_history.h"

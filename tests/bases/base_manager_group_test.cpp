@@ -1,17 +1,19 @@
+#include "ui/base_manager_group.h"
+
+#include <gtest/gtest.h>
+
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "app/shell.h"
 #include "bases_fixture.h"
-#include "ui/base_manager_group.h"
 #include "ui/elided_label.h"
+#include "ui/goods_page.h"
 #include "ui/main_window.h"
 #include "ui/products_grid.h"
-#include "ui/goods_page.h"
 #include "ui/settings_page.h"
 
 namespace quibrel {
@@ -135,7 +137,8 @@ class ManagerInTheWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     QByteArray ini = "[Serial]\n";
-    for (int n = 1; n <= 9; ++n) ini += QString("COM%1=%2\n").arg(n).arg(folder_.Path("no-port")).toUtf8();
+    for (int n = 1; n <= 9; ++n)
+      ini += QString("COM%1=%2\n").arg(n).arg(folder_.Path("no-port")).toUtf8();
     folder_.WriteFile("System/terminal.ini", ini);
     workspace_ = std::make_unique<Workspace>(folder_.folder());
     window_ = std::make_unique<MainWindow>();

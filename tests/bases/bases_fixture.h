@@ -1,9 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
-#include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 
@@ -14,7 +15,9 @@
 #include "workspace/database_manager.h"
 #include "workspace/workspace.h"
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
 
 namespace quibrel::testing {
 
@@ -42,7 +45,8 @@ class BasesFixture : public ::testing::Test {
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     GoodsBase base;
     base.Open(path);
-    QSqlQuery(base.connection()).exec(QStringLiteral("INSERT INTO Products (PLU) VALUES (%1)").arg(plu));
+    QSqlQuery(base.connection())
+        .exec(QStringLiteral("INSERT INTO Products (PLU) VALUES (%1)").arg(plu));
     return path;
   }
 

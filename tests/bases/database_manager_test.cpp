@@ -1,7 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
 #include "bases_fixture.h"
 #include "core/quibrel_error.h"

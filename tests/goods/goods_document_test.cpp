@@ -1,13 +1,15 @@
 // The goods document read back by an independent reader (python-docx).
+#include "db/goods_document.h"
+
+#include <gtest/gtest.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
-#include "db/goods_document.h"
 #include "db/goods_rules.h"
 #include "goods_fixture.h"
 #include "i18n/lang_text.h"
@@ -75,7 +77,8 @@ class GoodsDocumentTest : public GoodsBaseFixture {
   }
   static QStringList Captions() {
     QStringList captions;
-    for (int column = 0; column < kGoodsColumnCount; ++column) captions << GoodsColumnCaption(column);
+    for (int column = 0; column < kGoodsColumnCount; ++column)
+      captions << GoodsColumnCaption(column);
     return captions;
   }
   Document Export() {
@@ -89,7 +92,8 @@ class GoodsDocumentTest : public GoodsBaseFixture {
 
 TEST_F(GoodsDocumentTest, ATableOfSixColumnsAfterTwoEmptyParagraphsWithRussianCaptionsInSortOrder) {
   UseLanguage("RUS");
-  Seed({{3, "Сыр", "12,50 ", 5, "весовой", "твёрдый"}, {1, "Яблоки", "99,00 ", 10},
+  Seed({{3, "Сыр", "12,50 ", 5, "весовой", "твёрдый"},
+        {1, "Яблоки", "99,00 ", 10},
         {2, "Батон", "45,00 ", 3, "штучный"}});
   goods().SetSort("ZirkName1", Qt::AscendingOrder);
   const Document document = Export();
@@ -109,12 +113,14 @@ TEST_F(GoodsDocumentTest, ATableOfSixColumnsAfterTwoEmptyParagraphsWithRussianCa
 TEST_F(GoodsDocumentTest, EmptyFieldsGiveEmptyCellsAndNoTextBreaksTheDocument) {
   Seed({{5, "Tea & <Coffee>", "1,00 ", 0, "weight", "\"best\"\x01\x1F end"}});
   QSqlQuery(base().connection())
-      .exec("INSERT INTO Products (PLU, ZirkName1, ZirkName2, Type, Price, ZirkDuringDate) "
-            "VALUES (6, NULL, NULL, NULL, NULL, NULL)");
+      .exec(
+          "INSERT INTO Products (PLU, ZirkName1, ZirkName2, Type, Price, ZirkDuringDate) "
+          "VALUES (6, NULL, NULL, NULL, NULL, NULL)");
   goods().Requery();
   const Document document = Export();
   ASSERT_EQ(document.rows.size(), 3);
-  EXPECT_EQ(document.rows[1], (QStringList{"5", "Tea & <Coffee>", "\"best\" end", "weight", "1,00 ", "0"}));
+  EXPECT_EQ(document.rows[1],
+            (QStringList{"5", "Tea & <Coffee>", "\"best\" end", "weight", "1,00 ", "0"}));
   EXPECT_EQ(document.rows[2], (QStringList{"6", "", "", "", "", ""}));
 }
 
@@ -129,9 +135,8 @@ TEST_F(GoodsDocumentTest, TheDocumentHoldsWhatTheListShows) {
       {"filtered list",
        [this] {
          Seed({{1, "Milk"}, {2, "Bread"}, {3, "Milk chocolate"}});
-         goods().SetFilter([](const RowSet::Values& values) {
-           return values[2].toString().startsWith("Milk");
-         });
+         goods().SetFilter(
+             [](const RowSet::Values& values) { return values[2].toString().startsWith("Milk"); });
          goods().SetFiltered(true);
        },
        3},
@@ -155,7 +160,8 @@ TEST_F(GoodsDocumentTest, TheExportButtonOpensTheDocumentOrNamesTheFileAndLeaves
     opened << file;
     return office;
   });
-  page.SetNoticeBox([&](const QString& caption, const QString& text) { notices << caption + "|" + text; });
+  page.SetNoticeBox(
+      [&](const QString& caption, const QString& text) { notices << caption + "|" + text; });
   EXPECT_TRUE(page.ProductsToWordButton()->isEnabled());
   goods().MoveTo(1);
 

@@ -7,7 +7,8 @@ namespace quibrel::testing {
 QString MakeReadOnlyLines(const QString& variable) {
   return QStringLiteral(
              "if [ \"$(id -u)\" = 0 ]; then\n"
-             "  mount --bind \"$%1\" \"$%1\" && mount -o remount,bind,ro \"$%1\" \"$%1\" || exit %2\n"
+             "  mount --bind \"$%1\" \"$%1\" && mount -o remount,bind,ro \"$%1\" \"$%1\" || exit "
+             "%2\n"
              "else chmod a-w \"$%1\"; fi\n")
       .arg(variable)
       .arg(kNoReadOnlyMount);
