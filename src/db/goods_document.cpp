@@ -130,12 +130,15 @@ QByteArray DocumentXml(const RowSet& goods, const QStringList& captions) {
 }
 
 [[noreturn]] void Fail(const QString& file, const QString& reason) {
-  throw QuibrelError(
-      LangText("Text", "DocumentNotWritten", "The document %1 could not be written: %2")
-          .arg(QDir::toNativeSeparators(file), reason));
+  throw QuibrelError(DocumentNotWrittenText(file, reason));
 }
 
 }  // namespace
+
+QString DocumentNotWrittenText(const QString& file, const QString& reason) {
+  return LangText("Text", "DocumentNotWritten", "The document %1 could not be written: %2")
+      .arg(QDir::toNativeSeparators(file), reason);
+}
 
 void WriteGoodsDocument(const QString& file, const RowSet& goods, const QStringList& captions) {
   // libzip reads the parts when it closes the archive, so they live until then.

@@ -17,4 +17,7 @@ inline constexpr int kGoodsDocumentWidths[] = {60, 130, 130, 40, 60, 80};
 // QuibrelError naming the file when it cannot be written.
 void WriteGoodsDocument(const QString& file, const RowSet& goods, const QStringList& captions);
 
+// The message for a document that could not be written, naming the file and the reason.
+QString DocumentNotWrittenText(const QString& file, const QString& reason);
+
 }  // namespace quibrel

@@ -19,10 +19,8 @@ QString GoodsPage::ProductsToWordButtonClick() {
   temporary.setAutoRemove(false);
   const QString caption = LangText("Products", "Export", "Export");
   if (!temporary.open()) {
-    error_box_(
-        LangText("Text", "ErrorData", "Error"),
-        LangText("Text", "DocumentNotWritten", "The document %1 could not be written: %2")
-            .arg(QDir::toNativeSeparators(temporary.fileTemplate()), temporary.errorString()));
+    error_box_(LangText("Text", "ErrorData", "Error"),
+               DocumentNotWrittenText(temporary.fileTemplate(), temporary.errorString()));
     return QString();
   }
   const QString file = temporary.fileName();
