@@ -74,9 +74,15 @@ class LargeBase {
   GoodsPage page_;
 };
 
-LargeBase& Base() {
-  static LargeBase base;
+// Made on first use and released before the application object, which its widgets need.
+std::unique_ptr<LargeBase>& BaseHolder() {
+  static std::unique_ptr<LargeBase> base;
   return base;
+}
+
+LargeBase& Base() {
+  if (!BaseHolder()) BaseHolder() = std::make_unique<LargeBase>();
+  return *BaseHolder();
 }
 
 void DropLast(benchmark::State& state) {
@@ -166,5 +172,6 @@ int main(int argc, char** argv) {
   quibrel::Base();  // the base is made before any figure is taken
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  quibrel::BaseHolder().reset();
   return 0;
 }
