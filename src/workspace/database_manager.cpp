@@ -53,22 +53,20 @@ void DatabaseManager::ShowFailure(const QString& line) {
   status.HideMessageWindow();
 }
 
+QuibrelError DatabaseManager::ListNotWritten() const {
+  return QuibrelError(
+      LangText("Database", "ListNotWritten", "The list of goods bases %1 could not be written.")
+          .arg(Native(history_.path())));
+}
+
 void DatabaseManager::SaveList() {
   if (!history_.Save()) {
     // What is shown matches the file again.
     history_.Load();
     emit ListChanged();
-    throw QuibrelError(
-        LangText("Database", "ListNotWritten", "The list of goods bases %1 could not be written.")
-            .arg(Native(history_.path())));
+    throw ListNotWritten();
   }
   emit ListChanged();
-}
-
-void DatabaseManager::RememberFileInUse() {
-  const QString in_use = workspace_.Database();
-  if (!in_use.isEmpty()) history_.AppendIfMissing(in_use);
-  SaveList();
 }
 
 void DatabaseManager::SwitchTo(const QString& path) {
@@ -81,8 +79,13 @@ void DatabaseManager::SwitchTo(const QString& path) {
                                 "%2 was not opened.")
                            .arg(Native(workspace_.IniFileRef().path()), native));
   }
-  RememberFileInUse();
+  // The setting names the new base now, so the switch goes ahead even when the list cannot be
+  // saved; that is reported afterwards.
+  const QString in_use = workspace_.Database();
+  if (!in_use.isEmpty()) history_.AppendIfMissing(in_use);
+  const bool listed = history_.Save();
   open_data_base_();
+  if (!listed) throw ListNotWritten();
 }
 
 void DatabaseManager::OpenBase(const QString& path) {

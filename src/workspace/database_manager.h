@@ -10,6 +10,7 @@
 
 namespace quibrel {
 
+class QuibrelError;
 class StatusSink;
 class Workspace;
 
@@ -58,10 +59,10 @@ class DatabaseManager : public QObject {
 
  private:
   void ShowFailure(const QString& line);
-  // Appends the base in use when it is not listed yet (the switch leaves it).
-  void RememberFileInUse();
+  QuibrelError ListNotWritten() const;
+  // Saves the list; a failure restores the list from the file and throws.
   void SaveList();
-  // Writes Global/Base, lists the base being left and reopens.
+  // Writes Global/Base, lists the base being left (when not listed yet) and reopens.
   void SwitchTo(const QString& path);
 
   Workspace& workspace_;

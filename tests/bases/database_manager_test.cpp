@@ -172,6 +172,21 @@ TEST_F(DatabaseManagerTest, AFailedCreateOrCopyIsReportedAndTheBaseInUseStaysOpe
   EXPECT_TRUE(reread.Goods().IsEmpty());
 }
 
+TEST_F(DatabaseManagerTest, AListThatCannotBeSavedIsReportedAfterTheSwitch) {
+  QDir().mkpath(folder_.Path("System/History.log"));
+  try {
+    manager_->OpenBase(other_);
+    ADD_FAILURE() << "not reported";
+  } catch (const QuibrelError& error) {
+    EXPECT_TRUE(error.text().contains(folder_.Path("System/History.log")))
+        << error.text().toStdString();
+  }
+  EXPECT_EQ(workspace_.base().path(), other_);
+  EXPECT_EQ(StoredBase(), other_);
+  EXPECT_THROW(manager_->CopyBase(other_, folder_.Path("Spare")), QuibrelError);
+  EXPECT_TRUE(List().isEmpty());
+}
+
 TEST_F(DatabaseManagerTest, ASettingsFileThatCannotBeWrittenSwitchesNothing) {
   QFile::remove(folder_.Path("System/terminal.ini"));
   QDir().mkpath(folder_.Path("System/terminal.ini"));
