@@ -14,7 +14,18 @@ namespace {
 using testing::BasesFixture;
 using Kind = testing::RecordingStatusSink::Kind;
 
-class DatabaseManagerTest : public BasesFixture {};
+class DatabaseManagerTest : public BasesFixture {
+ protected:
+  // act must throw a QuibrelError whose message names the file.
+  static void ExpectRefusalNaming(const std::function<void()>& act, const QString& file) {
+    try {
+      act();
+      ADD_FAILURE() << "no refusal";
+    } catch (const QuibrelError& error) {
+      EXPECT_TRUE(error.text().contains(file)) << error.text().toStdString();
+    }
+  }
+};
 
 TEST_F(DatabaseManagerTest, SwitchingListsTheBaseLeftAndOnlyOnce) {
   manager_->OpenBase(other_);
@@ -119,12 +130,7 @@ TEST_F(DatabaseManagerTest, AFileThatIsNotAGoodsBaseIsRefusedBeforeItBecomesTheS
   for (const char* name : {"Text.db", "Empty.db", "Folder.db"}) {
     SCOPED_TRACE(name);
     const QString path = folder_.Path(name);
-    try {
-      manager_->OpenBase(path);
-      ADD_FAILURE() << "opened";
-    } catch (const QuibrelError& error) {
-      EXPECT_TRUE(error.text().contains(path)) << error.text().toStdString();
-    }
+    ExpectRefusalNaming([&] { manager_->OpenBase(path); }, path);
     EXPECT_THROW(manager_->OpenFromList(path), QuibrelError);
     EXPECT_EQ(StoredBase(), first_);
     EXPECT_EQ(workspace_.base().path(), first_);
@@ -155,12 +161,7 @@ TEST_F(DatabaseManagerTest, AFailedCreateOrCopyIsReportedAndTheBaseInUseStaysOpe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.prepare();
-    try {
-      c.act();
-      ADD_FAILURE() << "no refusal";
-    } catch (const QuibrelError& error) {
-      EXPECT_TRUE(error.text().contains(c.named)) << error.text().toStdString();
-    }
+    ExpectRefusalNaming(c.act, c.named);
     EXPECT_EQ(workspace_.base().path(), first_);
     EXPECT_EQ(StoredBase(), first_);
     EXPECT_TRUE(List().isEmpty());
@@ -174,13 +175,7 @@ TEST_F(DatabaseManagerTest, AFailedCreateOrCopyIsReportedAndTheBaseInUseStaysOpe
 
 TEST_F(DatabaseManagerTest, AListThatCannotBeSavedIsReportedAfterTheSwitch) {
   QDir().mkpath(folder_.Path("System/History.log"));
-  try {
-    manager_->OpenBase(other_);
-    ADD_FAILURE() << "not reported";
-  } catch (const QuibrelError& error) {
-    EXPECT_TRUE(error.text().contains(folder_.Path("System/History.log")))
-        << error.text().toStdString();
-  }
+  ExpectRefusalNaming([&] { manager_->OpenBase(other_); }, folder_.Path("System/History.log"));
   EXPECT_EQ(workspace_.base().path(), other_);
   EXPECT_EQ(StoredBase(), other_);
   EXPECT_THROW(manager_->CopyBase(other_, folder_.Path("Spare")), QuibrelError);
@@ -191,13 +186,7 @@ TEST_F(DatabaseManagerTest, ASettingsFileThatCannotBeWrittenSwitchesNothing) {
   QFile::remove(folder_.Path("System/terminal.ini"));
   QDir().mkpath(folder_.Path("System/terminal.ini"));
   workspace_.OpenSettingsAndBase();
-  try {
-    manager_->OpenBase(other_);
-    ADD_FAILURE() << "switched";
-  } catch (const QuibrelError& error) {
-    EXPECT_TRUE(error.text().contains(folder_.Path("System/terminal.ini")))
-        << error.text().toStdString();
-  }
+  ExpectRefusalNaming([&] { manager_->OpenBase(other_); }, folder_.Path("System/terminal.ini"));
   EXPECT_EQ(workspace_.base().path(), first_);
   EXPECT_TRUE(List().isEmpty());
 }
