@@ -183,6 +183,15 @@ TEST_F(ManagerInTheWindowTest, OpeningAnotherBaseRebuildsTheWindowFromIt) {
   EXPECT_EQ(workspace_->base().Goods().RecordCount(), 1);
   EXPECT_TRUE(window_->BaseSheet()->Grid()->isEnabled());
   EXPECT_EQ(IniFile(folder_.Path("System/terminal.ini")).ReadString("Global", "Base", ""), other);
+
+  // For a person to look at: QUIBREL_SCREENSHOT_DIR receives the settings page as a picture.
+  const QString dir = qEnvironmentVariable("QUIBREL_SCREENSHOT_DIR");
+  if (!dir.isEmpty()) {
+    window_->resize(894, 562);
+    window_->PageControl()->setCurrentIndex(MainWindow::kSettingsPage);
+    group->DatabaseListBox()->setCurrentRow(1);
+    window_->SettingsSheet()->grab().save(dir + "/settings-bases.png");
+  }
 }
 
 }  // namespace
