@@ -116,6 +116,7 @@ void Shell::OpenDataBase() {
     database_manager_->LoadList();
     window_.SettingsSheet()->MiscGroup()->Fill(workspace_.language());
     TranslateInterface(window_, workspace_.Database());
+    window_.FitCaptions();
     workspace_.TempProduct.resize(workspace_.base().Goods().fields().size());
     window_.BaseSheet()->DisableGoodsWhenEmpty();
     window_.BaseSheet()->FillSearchChooser();
@@ -139,6 +140,7 @@ void Shell::PageChanged(int index) {
 }
 
 void Shell::ShutDown() {
+  window_.StorePlacement(workspace_.IniFileRef());
   if (message_panel_) {
     workspace_.MessageList.append(LangText("Text", "Closing", "Saving database..."));
     message_panel_->ShowMessageWindow(100, 50, kSuccessColour, Qt::black, Qt::AlignHCenter, false,

@@ -20,6 +20,7 @@
 #include "i18n/lang_text.h"
 #include "ui/open_as_new_document.h"
 #include "ui/products_grid.h"
+#include "ui/toolbar_button.h"
 #include "workspace/workspace.h"
 
 namespace quibrel {
@@ -156,13 +157,7 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
 }
 
 QToolButton* GoodsPage::MakeButton(const char* name, const QString& text, int icon) {
-  auto* button = new QToolButton(this);
-  button->setObjectName(name);
-  button->setText(text);
-  button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
-  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  button->setAutoRaise(true);
-  return button;
+  return new ToolbarButton(name, text, static_cast<QStyle::StandardPixmap>(icon), this);
 }
 
 RowSet& GoodsPage::Goods() const { return workspace_->base().Goods(); }

@@ -6,18 +6,15 @@
 #include <QVBoxLayout>
 
 #include "i18n/lang_text.h"
+#include "ui/toolbar_button.h"
 
 namespace quibrel {
 
 KeypadPage::KeypadPage(QWidget* parent) : QWidget(parent) {
   setObjectName("KeysSheet");
 
-  transmit_button_ = new QToolButton(this);
-  transmit_button_->setObjectName("TransmitKeypadButton");
-  transmit_button_->setText(LangText("Keys", "Upload", "Upload"));
-  transmit_button_->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-  transmit_button_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  transmit_button_->setAutoRaise(true);
+  transmit_button_ = new ToolbarButton("TransmitKeypadButton", LangText("Keys", "Upload", "Upload"),
+                                       QStyle::SP_ArrowUp, this);
   transmit_button_->setEnabled(false);
 
   auto* toolbar = new QHBoxLayout;

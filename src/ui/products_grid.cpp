@@ -13,6 +13,7 @@
 #include "db/goods_rules.h"
 #include "db/row_set.h"
 #include "db/row_set_model.h"
+#include "ui/grid_columns.h"
 
 namespace quibrel {
 
@@ -97,7 +98,6 @@ ProductsGrid::ProductsGrid(QWidget* parent) : QTableView(parent) {
   horizontalHeader()->setSectionsMovable(true);
   horizontalHeader()->setSectionsClickable(true);
   horizontalHeader()->setHighlightSections(false);
-  horizontalHeader()->setStretchLastSection(true);
   horizontalHeader()->setSortIndicatorShown(false);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
@@ -117,8 +117,8 @@ void ProductsGrid::SetRowSet(RowSet& goods) {
   delete old_selection;
   if (model_ != nullptr) model_->deleteLater();
   model_ = model;
-  const int widths[kGoodsColumnCount] = {70, 170, 150, 70, 80, 70};
-  for (int i = 0; i < kGoodsColumnCount; ++i) setColumnWidth(i, widths[i]);
+  // The two name columns take the width the others leave.
+  FitColumnsToTitles(*this, {1, 2}, {70, 170, 150, 70, 80, 70});
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           &ProductsGrid::CurrentRowChanged);
   connect(&goods, &RowSet::AfterScroll, this, &ProductsGrid::FollowRowSet);

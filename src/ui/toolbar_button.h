@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStyle>
+#include <QToolButton>
+
+namespace quibrel {
+
+// A page's toolbar button: the icon above its caption, and a caption too wide for one line wraps
+// onto two at the space that makes the lines most even. Longer languages then make the toolbar
+// a line taller instead of cutting the words.
+class ToolbarButton : public QToolButton {
+  Q_OBJECT
+
+ public:
+  ToolbarButton(const char* name, const QString& text, QStyle::StandardPixmap icon,
+                QWidget* parent);
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+  // The caption as drawn: one line, or two when one line would be wider than a button needs.
+  static QString Wrapped(const QString& text, const QFontMetrics& metrics);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace quibrel
