@@ -1,7 +1,7 @@
 #include "discovery/scales_thread.h"
 
 #include "discovery/udp_receiver.h"
-#include "link/frame.h"
+#include "protocol/frame.h"
 
 namespace quibrel {
 namespace {
