@@ -20,6 +20,7 @@
 #include "exchange/upload_troubleshooting.h"
 #include "scalefiles/scale_files.h"
 #include "ui/goods_page.h"
+#include "ui/guarded_call.h"
 #include "ui/keypad_page.h"
 #include "ui/main_window.h"
 #include "ui/scales_form.h"
@@ -83,7 +84,7 @@ ExchangeCommands::ExchangeCommands(Workspace& workspace, TScalesThread& scales_t
       timer1_(new QTimer(this)) {
   timer1_->setObjectName("Timer1");
   timer1_->setInterval(kTimer1IntervalMs);
-  connect(timer1_, &QTimer::timeout, this, &ExchangeCommands::Timer1Timer);
+  connect(timer1_, &QTimer::timeout, this, Guarded(nullptr, [this] { Timer1Timer(); }));
   timer1_->start();
 }
 
@@ -94,8 +95,10 @@ void ExchangeCommands::Attach(MainWindow& window) {
   QToolButton* keypad = window.KeysSheet()->TransmitKeypadButton();
   AddExchangeButton(goods);
   AddExchangeButton(keypad);
-  connect(goods, &QToolButton::clicked, this, &ExchangeCommands::TransmitProductsButtonClick);
-  connect(keypad, &QToolButton::clicked, this, &ExchangeCommands::TransmitKeypadButtonClick);
+  connect(goods, &QToolButton::clicked, this,
+          Guarded(&window, [this] { TransmitProductsButtonClick(); }));
+  connect(keypad, &QToolButton::clicked, this,
+          Guarded(&window, [this] { TransmitKeypadButtonClick(); }));
   window_ = &window;
   window.installEventFilter(this);
 }
