@@ -10,7 +10,8 @@ namespace quibrel {
 
 PanelStatusSink::PanelStatusSink(TMessagePanel& panel) : panel_(panel) {
   QObject::connect(&panel_, &TMessagePanel::StopRequested, &panel_, [this] {
-    if (stop() != nullptr) stop()->Request();
+    // Only the transfers can be stopped; making files and choosing scales run to their end.
+    if (stop() != nullptr && stop_offered_) stop()->Request();
   });
 }
 
@@ -36,12 +37,15 @@ void PanelStatusSink::BeginExchange(StopRequest* stop) {
 }
 
 void PanelStatusSink::EndExchange() {
-  panel_.SetStopOffered(false);
+  OfferStop(false);
   panel_.SetExchangeModal(false);
   StatusSink::EndExchange();
 }
 
-void PanelStatusSink::OfferStop(bool offered) { panel_.SetStopOffered(offered); }
+void PanelStatusSink::OfferStop(bool offered) {
+  stop_offered_ = offered;
+  panel_.SetStopOffered(offered);
+}
 
 void PanelStatusSink::ShowProgress(int total) { panel_.ShowProgress(total); }
 void PanelStatusSink::SetProgress(int done) { panel_.SetProgress(done); }

@@ -28,6 +28,7 @@ class PanelStatusSink : public StatusSink {
 
  private:
   TMessagePanel& panel_;
+  bool stop_offered_ = false;
 };
 
 }  // namespace quibrel
