@@ -57,6 +57,11 @@ ReceivedFile ReceiveFileBlocks(ScaleLink& link, StatusSink& status, const QStrin
 
   ReceivedFile result;
   status.ShowProgress(0);
+  // The bar goes however the transfer ends.
+  struct HideBar {
+    StatusSink& status;
+    ~HideBar() { status.HideProgress(); }
+  } hide_bar{status};
   qint64 number = 1;
   for (;;) {
     if (number > kMaxBlocks) {
@@ -85,7 +90,6 @@ ReceivedFile ReceiveFileBlocks(ScaleLink& link, StatusSink& status, const QStrin
     }
     ++number;
   }
-  status.HideProgress();
   if (result.complete || (result.absent && result.bytes == 0)) {
     if (!file.commit()) ThrowUnwritable(path, file.errorString());
   } else {
