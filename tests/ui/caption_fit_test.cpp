@@ -83,6 +83,13 @@ TEST_P(CaptionFitTest, EveryCaptionFitsAtTheOpeningSize) {
   });
   QStringList lines{"Scales 127.0.0.2", "No connection"};
   panel->ShowMessageWindow(100, 50, Qt::white, Qt::black, Qt::AlignHCenter, true, lines);
+  // During an exchange the panel offers Stop instead.
+  panel->SetStopOffered(true);
+  lines = QStringList{"Scales 127.0.0.2", "Uploading goods"};
+  panel->ShowMessageWindow(100, 50, Qt::white, Qt::black, Qt::AlignHCenter, false, lines);
+  Look(*panel, panel->objectName() + "-Stop");
+  panel->SetStopOffered(false);
+  panel->HideMessageWindow();
   for (QWidget* top : QApplication::topLevelWidgets()) {
     if (top == window_.get() || top == panel || top->windowType() == Qt::Desktop ||
         top->metaObject()->className() == QByteArray("QMenu")) {
