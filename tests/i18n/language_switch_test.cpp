@@ -28,6 +28,7 @@ class LanguageSwitchTest : public ::testing::Test {
   void Start(const char* lang_variable) {
     for (const char* name : {"LC_ALL", "LC_MESSAGES"}) qunsetenv(name);
     qputenv("LANG", lang_variable);
+    if (!QFileInfo::exists(folder_.Path("System/terminal.ini"))) folder_.WriteSettings();
     workspace_ = std::make_unique<Workspace>(folder_.folder());
     window_ = std::make_unique<MainWindow>();
     shell_ = std::make_unique<Shell>(*workspace_, *window_);
@@ -158,7 +159,7 @@ TEST_F(LanguageSwitchTest, BrokenLanguageFoldersNeverStopTheWindow) {
   folder_.WriteFile("Languages/FRA/Lang.dat", QByteArray(5000, '\xff') + "\n[Main\nProducts=\"x");
   QDir(folder_.Path("Languages/LAV")).removeRecursively();
   folder_.WriteFile("Languages/LAV", "a file where a folder should be");
-  folder_.WriteFile("System/terminal.ini", "[Global]\nLanguage=XYZ\n");
+  folder_.WriteSettings("[Global]\nLanguage=XYZ\n");
   Start("ru_RU.UTF-8");
   // The stored code has no folder: English, and that is stored.
   EXPECT_EQ(StoredLanguage(), "ENG");
