@@ -174,6 +174,24 @@ TEST_F(PreviewWindowTest, StartUpShowsTheHalfSizeLabelAndWritesLabelBmp) {
   window_->BaseSheet()->TicketPanel()->LabelSizeCombo()->setCurrentIndex(0);
   EXPECT_EQ(Image()->pixmap().size(), QSize(216, 120));
   EXPECT_EQ(QImage(LabelBmp()).size(), QSize(432, 240));
+
+  // With an item and a barcode, for a person to look at when QUIBREL_PICTURES_DIR is set.
+  RowSet& goods = workspace_->base().Goods();
+  goods.Append();
+  goods.SetFieldValue("PLU", 123);
+  goods.SetFieldValue("ZirkName1", "Granny Smith apples");
+  goods.SetFieldValue("ZirkName2", "Kent");
+  goods.SetFieldValue("Type", "weight");
+  goods.SetFieldValue("Price", "12.50");
+  goods.SetFieldValue("ZirkDuringDate", 5);
+  ASSERT_TRUE(goods.Post()) << errors_.join('\n').toStdString();
+  window_->BaseSheet()->TicketPanel()->BarcodeCombo()->setCurrentIndex(1);
+  const QString pictures = qEnvironmentVariable("QUIBREL_PICTURES_DIR");
+  if (!pictures.isEmpty()) {
+    window_->resize(894, 562);
+    window_->grab().save(QDir(pictures).filePath("goods-page-with-label.png"));
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
 
 TEST_F(PreviewWindowTest, AnotherPageKeepsThePreviewButLabelBmpIsRedrawn) {
