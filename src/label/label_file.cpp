@@ -2,7 +2,10 @@
 
 #include <QBuffer>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "core/program_folder.h"
 #include "core/quibrel_error.h"
@@ -21,11 +24,26 @@ void SaveLabelPicture(const QImage& label, const QString& path) {
   buffer.open(QIODevice::WriteOnly);
   label.save(&buffer, format.constData());
 
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+  // Written beside the target and renamed over it: a reader never sees half a picture. The label
+  // is redrawn on every click, so it is not forced to disk as a document would be.
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  QFile part(absolute + ".part");
+  QString failure;
+  if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate) || part.write(bytes) != bytes.size()) {
+    failure = part.errorString();
+  }
+  if (failure.isEmpty() && !part.flush()) failure = part.errorString();
+  part.close();
+  if (failure.isEmpty() &&
+      std::rename(QFile::encodeName(part.fileName()).constData(),
+                  QFile::encodeName(absolute).constData()) != 0) {
+    failure = QString::fromLocal8Bit(std::strerror(errno));
+  }
+  if (!failure.isEmpty()) {
+    part.remove();
     throw QuibrelError(LangText("Text", "LabelNotWritten",
                                 "The label picture %1 could not be written: %2")
-                           .arg(QFileInfo(path).absoluteFilePath(), file.errorString()));
+                           .arg(absolute, failure));
   }
 }
 
