@@ -40,9 +40,12 @@ QString NativePath(const QString& path) { return QFileInfo(path).absoluteFilePat
 FontSpec FontFor(uint8_t font) { return font <= 10 ? kFonts[font] : kFonts[0]; }
 
 FontCells LoadFont(const QString& lang_dir, const FontSpec& spec) {
-  const QString path = NativePath(lang_dir + '/' + QString::fromLatin1(spec.file));
+  // Without a language folder there is no font to look for, and the file is named alone.
+  const QString path = lang_dir.isEmpty()
+                           ? QString::fromLatin1(spec.file)
+                           : NativePath(lang_dir + '/' + QString::fromLatin1(spec.file));
   const QFileInfo info(path);
-  if (!info.isFile() || !info.isReadable()) {
+  if (lang_dir.isEmpty() || !info.isFile() || !info.isReadable()) {
     throw QuibrelError(LangText("Text", "FontFileMissing",
                                 "The font file %1 is missing or cannot be read.")
                            .arg(path));
