@@ -8,6 +8,7 @@
 #include <QImage>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 
 #include "i18n/ini_file.h"
 #include "i18n/scale_charset.h"
@@ -36,19 +37,26 @@ constexpr Design kDesigns[] = {
 
 bool Printable(char16_t c) { return c >= 0x20 && !(c >= 0x7F && c <= 0x9F); }
 
-// Puts a glyph into the cell at cell_left, its box centred in the w × h cell.
-void Blit(quibrel::LabelBitmap& cells, const PcfFont& font, const PcfFont::Glyph& glyph,
-          int cell_left, int w, int h) {
+// Puts a glyph into the cell at cell_left, its box centred in the w × h cell. Returns how many
+// ink pixels fell outside the cell (a clipped ascender, descender or side).
+int Blit(quibrel::LabelBitmap& cells, const PcfFont& font, const PcfFont::Glyph& glyph,
+         int cell_left, int w, int h) {
   const int box_w = glyph.advance, box_h = font.ascent() + font.descent();
   const int left = cell_left + (w - box_w) / 2 + glyph.left;
   const int top = (h - box_h) / 2 + font.ascent() - glyph.ascent;
+  int lost = 0;
   for (size_t y = 0; y < glyph.rows.size(); ++y) {
     for (size_t x = 0; x < glyph.rows[y].size(); ++x) {
+      if (!glyph.rows[y][x]) continue;
       const int px = left + static_cast<int>(x), py = top + static_cast<int>(y);
-      // Ink that would leave the cell is dropped rather than spill into the next one.
-      if (glyph.rows[y][x] && px >= cell_left && px < cell_left + w) cells.Set(px, py, true);
+      if (px < cell_left || px >= cell_left + w || py < 0 || py >= h) {
+        ++lost;
+      } else {
+        cells.Set(px, py, true);
+      }
     }
   }
+  return lost;
 }
 
 quibrel::LabelBitmap DrawCells(const PcfFont& font, const Design& design) {
@@ -62,7 +70,10 @@ quibrel::LabelBitmap DrawCells(const PcfFont& font, const Design& design) {
       glyph = font.GlyphOf(c);
       if (!glyph) std::fprintf(stderr, "make-fonts: no glyph for U+%04X\n", unsigned(c));
     }
-    if (glyph) Blit(cells, font, *glyph, b * design.w, design.w, design.h);
+    if (glyph && Blit(cells, font, *glyph, b * design.w, design.w, design.h) > 0) {
+      throw std::runtime_error(std::string("the glyph of byte ") + std::to_string(b) +
+                               " does not fit the cells of " + design.small_file);
+    }
   }
   return cells;
 }
