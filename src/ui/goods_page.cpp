@@ -21,6 +21,7 @@
 #include "ui/open_as_new_document.h"
 #include "ui/guarded_call.h"
 #include "ui/products_grid.h"
+#include "ui/ticket_settings_panel.h"
 #include "workspace/workspace.h"
 
 namespace quibrel {
@@ -116,12 +117,11 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
   goods_column->addWidget(grid_, 1);
   goods_column->addLayout(search_bar);
 
-  ticket_panel_ = new QFrame(this);
-  ticket_panel_->setObjectName("TicketPanel");
-  static_cast<QFrame*>(ticket_panel_)->setFrameShape(QFrame::StyledPanel);
+  ticket_panel_ = new TicketSettingsPanel(this);
   // The label preview is shown at half size, 216 pixels wide, with its settings above it.
   ticket_panel_->setFixedWidth(240);
-  ticket_panel_->setLayout(new QVBoxLayout);
+  connect(ticket_panel_, &TicketSettingsPanel::RedrawRequested, this,
+          &GoodsPage::PreviewRedrawRequested);
 
   auto* page_layout = new QHBoxLayout(this);
   page_layout->setContentsMargins(6, 6, 6, 6);
@@ -172,6 +172,8 @@ RowSet& GoodsPage::Goods() const { return workspace_->base().Goods(); }
 
 void GoodsPage::Attach(Workspace& workspace) {
   workspace_ = &workspace;
+  ticket_panel_->Attach(workspace);
+  ticket_panel_->SetErrorBox([this](const QString& text) { ShowRefusal(text); });
   RowSet& goods = workspace.base().Goods();
   grid_->SetRowSet(goods);
   goods.SetFilter([this](const RowSet::Values& values) {

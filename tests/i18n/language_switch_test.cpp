@@ -25,7 +25,8 @@ using testing::TempProgramFolder;
 
 class LanguageSwitchTest : public ::testing::Test {
  protected:
-  void Start(const char* lang_variable) {
+  // expected_errors: the messages the start may show, in order.
+  void Start(const char* lang_variable, const QStringList& expected_errors = {}) {
     for (const char* name : {"LC_ALL", "LC_MESSAGES"}) qunsetenv(name);
     qputenv("LANG", lang_variable);
     if (!QFileInfo::exists(folder_.Path("System/terminal.ini"))) folder_.WriteSettings();
@@ -34,7 +35,8 @@ class LanguageSwitchTest : public ::testing::Test {
     shell_ = std::make_unique<Shell>(*workspace_, *window_);
     shell_->SetErrorPresenter([this](const QString& text) { errors_ << text; });
     shell_->StartUp();
-    ASSERT_TRUE(errors_.isEmpty()) << errors_.join("; ").toStdString();
+    ASSERT_EQ(errors_, expected_errors) << errors_.join("; ").toStdString();
+    errors_.clear();
   }
   void TearDown() override {
     if (shell_) window_->close();
@@ -176,7 +178,8 @@ TEST_F(LanguageSwitchTest, BrokenLanguageFoldersNeverStopTheWindow) {
 
 TEST_F(LanguageSwitchTest, NoLanguageFolderLeavesEnglishDefaultsAndStoresNothing) {
   QDir(folder_.Path("Languages")).removeRecursively();
-  Start("ru_RU.UTF-8");
+  // Without a language folder there are no scale fonts: the label preview says so, once.
+  Start("ru_RU.UTF-8", {"The font file fontm8x16.bmp is missing or cannot be read."});
   EXPECT_TRUE(shell_->LastOpenCompleted());
   EXPECT_EQ(StoredLanguage(), "<none>");
   EXPECT_EQ(LangCombo()->count(), 0);
