@@ -14,9 +14,11 @@
 #include "discovery/scales_thread.h"
 #include "discovery/serial_search.h"
 #include "i18n/lang_text.h"
+#include "keypad/keypad_layouts.h"
 #include "ui/elided_label.h"
 #include "ui/exchange_commands.h"
 #include "ui/goods_page.h"
+#include "ui/keypad_page.h"
 #include "ui/language_group.h"
 #include "ui/help_topics.h"
 #include "ui/help_window.h"
@@ -37,6 +39,7 @@ Shell::Shell(Workspace& workspace, MainWindow& window)
   connect(window_.PageControl(), &QTabWidget::currentChanged, this, &Shell::PageChanged);
   connect(&window_, &MainWindow::Closing, this, &Shell::ShutDown, Qt::DirectConnection);
   window_.BaseSheet()->Attach(workspace_);
+  window_.KeysSheet()->Attach(workspace_);
   connect(window_.SettingsSheet()->MiscGroup(), &LanguageGroup::LanguageChosen, this,
           [this](const QString& code) {
             Language::StoreCode(workspace_.IniFileRef(), code);
@@ -111,6 +114,7 @@ void Shell::OpenDataBase() {
     TranslateInterface(window_, workspace_.Database());
     workspace_.TempProduct.resize(workspace_.base().Goods().fields().size());
     window_.BaseSheet()->DisableGoodsWhenEmpty();
+    window_.KeysSheet()->FillKeypad(kFallbackLayout);
     window_.BaseSheet()->FillSearchChooser();
     help_window_->SetHelpFolder(HelpFolderOf(workspace_.language().LangDir()));
     window_.SettingsSheet()->DatabaseLabel()->SetFullText(workspace_.Database());

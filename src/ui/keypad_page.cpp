@@ -1,32 +1,287 @@
 #include "ui/keypad_page.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/quibrel_error.h"
+#include "db/goods_base.h"
 #include "i18n/lang_text.h"
+#include "keypad/key_goods.h"
+#include "keypad/keypad_layouts.h"
+#include "ui/key_products_grid.h"
+#include "ui/keypad_picture.h"
+#include "ui/keypads_grid.h"
+#include "workspace/workspace.h"
 
 namespace quibrel {
+
+namespace {
+
+constexpr int kDisplayPixelSize = 32;
+constexpr int kLayoutsWidth = 170;
+
+QFrame* Separator(QWidget* parent) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(QFrame::VLine);
+  line->setFrameShadow(QFrame::Sunken);
+  return line;
+}
+
+}  // namespace
 
 KeypadPage::KeypadPage(QWidget* parent) : QWidget(parent) {
   setObjectName("KeysSheet");
 
-  transmit_button_ = new QToolButton(this);
-  transmit_button_->setObjectName("TransmitKeypadButton");
-  transmit_button_->setText(LangText("Keys", "Upload", "Upload"));
-  transmit_button_->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-  transmit_button_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  transmit_button_->setAutoRaise(true);
+  autofill_button_ = MakeButton("AutoFillKeypadButton", LangText("Keys", "Auto", "Autofill"),
+                                QStyle::SP_FileDialogListView);
+  clear_button_ = MakeButton("ClearKeypadButton", LangText("Keys", "Clear", "Clear"),
+                             QStyle::SP_DialogResetButton);
+  transmit_button_ = MakeButton("TransmitKeypadButton", LangText("Keys", "Upload", "Upload"),
+                                QStyle::SP_ArrowUp);
   transmit_button_->setEnabled(false);
 
-  auto* toolbar = new QHBoxLayout;
-  toolbar->setContentsMargins(0, 0, 0, 0);
-  toolbar->addWidget(transmit_button_);
-  toolbar->addStretch(1);
+  auto* toolbar = new QWidget(this);
+  toolbar->setObjectName("KeysToolBar");
+  toolbar_layout_ = new QHBoxLayout(toolbar);
+  toolbar_layout_->setContentsMargins(0, 0, 0, 0);
+  toolbar_layout_->setSpacing(2);
+  toolbar_layout_->addWidget(autofill_button_);
+  toolbar_layout_->addWidget(clear_button_);
+  toolbar_layout_->addWidget(Separator(toolbar));
+  toolbar_layout_->addWidget(transmit_button_);
+
+  keypads_grid_ = new KeypadsGrid(this);
+  keypads_grid_->setFixedWidth(kLayoutsWidth);
+  add_layout_button_ = MakeButton("AddLayoutButton", LangText("Keys", "AddLayout", "Add layout"),
+                                  QStyle::SP_FileDialogNewFolder);
+  delete_layout_button_ = MakeButton(
+      "DeleteLayoutButton", LangText("Keys", "DeleteLayout", "Delete layout"), QStyle::SP_TrashIcon);
+  for (QToolButton* button : {add_layout_button_, delete_layout_button_}) {
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  }
+  auto* layouts_column = new QVBoxLayout;
+  layouts_column->setSpacing(2);
+  layouts_column->addWidget(keypads_grid_, 1);
+  layouts_column->addWidget(add_layout_button_);
+  layouts_column->addWidget(delete_layout_button_);
+
+  display_ = new QLabel(this);
+  display_->setObjectName("ProductNameDisplay");
+  QFont display_font = display_->font();
+  display_font.setPixelSize(kDisplayPixelSize);
+  display_->setFont(display_font);
+  display_->setWordWrap(false);
+  display_->setTextFormat(Qt::PlainText);
+  // A long name is cut off rather than widening the window.
+  display_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  display_->setFixedHeight(kDisplayPixelSize + 18);
+  display_->setStyleSheet(
+      "QLabel#ProductNameDisplay { background: #17222c; color: #a4f2c4; border-radius: 6px;"
+      " padding: 0px 10px; }");
+
+  picture_ = new KeypadPicture(this);
+  auto* picture_row = new QHBoxLayout;
+  picture_row->addStretch(1);
+  picture_row->addWidget(picture_);
+  picture_row->addStretch(1);
+  auto* keypad_column = new QVBoxLayout;
+  keypad_column->setSpacing(8);
+  keypad_column->addWidget(display_);
+  keypad_column->addLayout(picture_row);
+  keypad_column->addStretch(1);
+
+  auto* top = new QHBoxLayout;
+  top->setSpacing(10);
+  top->addLayout(layouts_column);
+  top->addLayout(keypad_column, 1);
+
+  products_grid_ = new KeyProductsGrid(this);
+
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(toolbar);
-  layout->addStretch(1);
+  layout->setContentsMargins(6, 6, 6, 6);
+  layout->setSpacing(6);
+  layout->addWidget(toolbar);
+  layout->addLayout(top);
+  layout->addWidget(products_grid_, 1);
+
+  question_box_ = [this](const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+  };
+  error_box_ = [this](const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, this);
+    box.exec();
+  };
+
+  connect(autofill_button_, &QToolButton::clicked, this, &KeypadPage::AutoFillKeypadButtonClick);
+  connect(clear_button_, &QToolButton::clicked, this, &KeypadPage::ClearKeypadButtonClick);
+  connect(add_layout_button_, &QToolButton::clicked, this, &KeypadPage::AddLayoutButtonClick);
+  connect(delete_layout_button_, &QToolButton::clicked, this,
+          &KeypadPage::DeleteLayoutButtonClick);
+  for (int k = 1; k <= kKeysPerLayout; ++k) {
+    KeyButton* key = picture_->Key(k);
+    connect(key, &KeyButton::clicked, this, [this, k] { Key1Click(k); });
+    connect(key, &KeyButton::RightPressed, this, &KeypadPage::Key1MouseDown);
+    connect(key, &KeyButton::GoodsDropped, this, &KeypadPage::Key1DragDrop);
+  }
+  keypads_grid_->SetRefusalReport([this](const QString& text) { ShowError(text); });
+}
+
+KeypadPage::~KeypadPage() = default;
+
+QToolButton* KeypadPage::MakeButton(const char* name, const QString& text, int icon) {
+  auto* button = new QToolButton(this);
+  button->setObjectName(name);
+  button->setText(text);
+  button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  button->setAutoRaise(true);
+  return button;
+}
+
+KeyButton* KeypadPage::Key(int k) const { return picture_->Key(k); }
+
+void KeypadPage::Attach(Workspace& workspace) {
+  workspace_ = &workspace;
+  GoodsBase& base = workspace.base();
+  layouts_ = std::make_unique<KeypadLayouts>(base);
+  goods_by_plu_ = std::make_unique<GoodsByPlu>(base);
+  keypads_grid_->SetRowSet(base.KeyPads());
+  products_grid_->SetRowSet(base.Goods());
+  connect(&base.KeyPads(), &RowSet::AfterScroll, this, &KeypadPage::KeypadsDataSetAfterScroll);
+  EnableLayoutButtons();
+}
+
+void KeypadPage::Guarded(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const KeypadRefusal& refusal) {
+    ShowError(refusal.text);
+  } catch (const QuibrelError& error) {
+    ShowError(error.text());
+  }
+}
+
+void KeypadPage::ShowError(const QString& text) {
+  error_box_(LangText("Text", "ErrorData", "Error"), text);
+}
+
+int KeypadPage::CurrentLayout() const {
+  if (workspace_ == nullptr) return 0;
+  return workspace_->base().KeyPads().FieldByName("ID").toInt();
+}
+
+void KeypadPage::EnableLayoutButtons() {
+  const int layout = CurrentLayout();
+  delete_layout_button_->setEnabled(layout > 0 && layout != kFallbackLayout);
+  const bool has_layout = layout > 0;
+  autofill_button_->setEnabled(has_layout);
+  clear_button_->setEnabled(has_layout);
+}
+
+void KeypadPage::KeypadsDataSetAfterScroll() {
+  EnableLayoutButtons();
+  if (workspace_ == nullptr || !workspace_->flRefresh) return;
+  const int layout = CurrentLayout();
+  if (layout > 0) FillKeypad(layout);
+}
+
+void KeypadPage::FillKeypad(int n) {
+  if (layouts_ == nullptr) return;
+  shown_layout_ = n;
+  Guarded([&] {
+    const QVector<qint64> plus = layouts_->KeyPlus(n);
+    for (int k = 1; k <= kKeysPerLayout; ++k) {
+      const qint64 plu = plus[k - 1];
+      Key(k)->setText(plu > 0 ? QString::number(plu) : QString());
+    }
+    display_->setText(KeyDisplayText(1, plus[0], *goods_by_plu_));
+  });
+  picture_->SetPlateText(layouts_->LayoutName(n));
+}
+
+void KeypadPage::EraseKeypad(int n) {
+  Guarded([&] {
+    layouts_->EraseKeypad(n);
+    for (int k = 1; k <= kKeysPerLayout; ++k) Key(k)->setText(QString());
+    display_->setText(KeyPrefix(1) + ItemNotSetText());
+  });
+}
+
+void KeypadPage::AutoMakeKeypad(int n) {
+  Guarded([&] { layouts_->AutoFillKeypad(n, workspace_->base().Goods()); });
+  FillKeypad(n);
+}
+
+void KeypadPage::AutoFillKeypadButtonClick() {
+  const int layout = CurrentLayout();
+  if (layout > 0) AutoMakeKeypad(layout);
+}
+
+void KeypadPage::ClearKeypadButtonClick() {
+  const int layout = CurrentLayout();
+  if (layout > 0) EraseKeypad(layout);
+}
+
+void KeypadPage::AddLayoutButtonClick() {
+  if (workspace_ == nullptr) return;
+  Guarded([&] {
+    const int layout = layouts_->AddLayout();
+    FillKeypad(layout);
+  });
+  EnableLayoutButtons();
+}
+
+void KeypadPage::DeleteLayoutButtonClick() {
+  const int layout = CurrentLayout();
+  if (layout <= 0) return;
+  const QString question =
+      LangText("Keys", "DeleteLayoutQuestion", "Delete the keypad layout \"%1\" and its keys?")
+          .arg(layouts_->LayoutName(layout));
+  if (!question_box_(LangText("Keys", "DeleteLayout", "Delete layout"), question)) return;
+  Guarded([&] {
+    layouts_->DeleteLayout(layout);
+    FillKeypad(CurrentLayout());
+  });
+  EnableLayoutButtons();
+}
+
+void KeypadPage::Key1Click(int tag) {
+  if (goods_by_plu_ == nullptr) return;
+  const QString caption = Key(tag)->text();
+  Guarded([&] { display_->setText(KeyDisplayText(tag, caption.toLongLong(), *goods_by_plu_)); });
+}
+
+void KeypadPage::Key1MouseDown(int tag) {
+  const int layout = CurrentLayout();
+  if (layout <= 0) return;
+  Guarded([&] {
+    layouts_->SetKey(layout, tag, 0);
+    Key(tag)->setText(QString());
+    display_->setText(KeyPrefix(tag) + ItemNotSetText());
+  });
+}
+
+void KeypadPage::Key1DragDrop(int tag) {
+  const int layout = CurrentLayout();
+  if (workspace_ == nullptr) return;
+  RowSet& goods = workspace_->base().Goods();
+  if (layout <= 0 || goods.RecNo() < 0) return;
+  const QVariant plu = goods.FieldByName("PLU");
+  const QVariant name = goods.FieldByName("ZirkName1");
+  Guarded([&] {
+    layouts_->SetKey(layout, tag, plu.toLongLong());
+    // An item without name line 1 leaves the display empty.
+    display_->setText(name.isNull() ? QString() : KeyPrefix(tag) + name.toString());
+    Key(tag)->setText(plu.toString());
+  });
 }
 
 }  // namespace quibrel
