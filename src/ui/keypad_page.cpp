@@ -54,6 +54,7 @@ KeypadPage::KeypadPage(QWidget* parent) : QWidget(parent) {
   toolbar_layout_->addWidget(clear_button_);
   toolbar_layout_->addWidget(Separator(toolbar));
   toolbar_layout_->addWidget(transmit_button_);
+  toolbar_layout_->addStretch(1);
 
   keypads_grid_ = new KeypadsGrid(this);
   keypads_grid_->setFixedWidth(kLayoutsWidth);
@@ -146,6 +147,13 @@ QToolButton* KeypadPage::MakeButton(const char* name, const QString& text, int i
   return button;
 }
 
+void KeypadPage::AddToToolBar(QWidget* widget) {
+  // Before the stretch that keeps the buttons together on the left.
+  toolbar_layout_->insertWidget(toolbar_layout_->count() - 1, widget);
+}
+
+QFrame* KeypadPage::MakeSeparator() { return Separator(toolbar_layout_->parentWidget()); }
+
 KeyButton* KeypadPage::Key(int k) const { return picture_->Key(k); }
 
 void KeypadPage::Attach(Workspace& workspace) {
@@ -156,6 +164,10 @@ void KeypadPage::Attach(Workspace& workspace) {
   keypads_grid_->SetRowSet(base.KeyPads());
   products_grid_->SetRowSet(base.Goods());
   connect(&base.KeyPads(), &RowSet::AfterScroll, this, &KeypadPage::KeypadsDataSetAfterScroll);
+  // A renamed layout shows its new name on the plate.
+  connect(&base.KeyPads(), &RowSet::RowChanged, this, [this] {
+    if (shown_layout_ > 0) picture_->SetPlateText(layouts_->LayoutName(shown_layout_));
+  });
   EnableLayoutButtons();
 }
 

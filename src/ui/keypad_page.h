@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QToolButton;
@@ -57,11 +58,12 @@ class KeypadPage : public QWidget {
   void SetQuestionBox(QuestionBox box) { question_box_ = std::move(box); }
   void SetErrorBox(ErrorBox box) { error_box_ = std::move(box); }
 
-  // The toolbar: the keypad commands, then the transfer buttons. Other commands add their
-  // buttons at the end.
-  QHBoxLayout* ToolBarLayout() const { return toolbar_layout_; }
-  // Makes a tool button in the page's style, not yet placed.
+  // The toolbar holds the keypad commands, then the transfer buttons. Other commands add their
+  // buttons (and separators) after those with AddToToolBar.
+  void AddToToolBar(QWidget* widget);
+  // A tool button in the page's style (icon: a QStyle::StandardPixmap), not yet placed.
   QToolButton* MakeButton(const char* name, const QString& text, int icon);
+  QFrame* MakeSeparator();
 
   QToolButton* AutoFillKeypadButton() const { return autofill_button_; }
   QToolButton* ClearKeypadButton() const { return clear_button_; }
