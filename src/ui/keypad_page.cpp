@@ -202,21 +202,19 @@ void KeypadPage::KeypadsDataSetAfterScroll() {
   EnableLayoutButtons();
   if (workspace_ == nullptr || !workspace_->flRefresh) return;
   const int layout = CurrentLayout();
-  if (layout > 0) FillKeypad(layout);
+  if (layout > 0) Guarded([&] { FillKeypad(layout); });
 }
 
 void KeypadPage::FillKeypad(int n) {
   if (layouts_ == nullptr) return;
   shown_layout_ = n;
-  Guarded([&] {
-    const QVector<qint64> plus = layouts_->KeyPlus(n);
-    for (int k = 1; k <= kKeysPerLayout; ++k) {
-      const qint64 plu = plus[k - 1];
-      Key(k)->setText(plu > 0 ? QString::number(plu) : QString());
-    }
-    display_->setText(KeyDisplayText(1, plus[0], *goods_by_plu_));
-  });
   picture_->SetPlateText(layouts_->LayoutName(n));
+  const QVector<qint64> plus = layouts_->KeyPlus(n);
+  for (int k = 1; k <= kKeysPerLayout; ++k) {
+    const qint64 plu = plus[k - 1];
+    Key(k)->setText(plu > 0 ? QString::number(plu) : QString());
+  }
+  display_->setText(KeyDisplayText(1, plus[0], *goods_by_plu_));
 }
 
 void KeypadPage::EraseKeypad(int n) {
@@ -229,7 +227,8 @@ void KeypadPage::EraseKeypad(int n) {
 
 void KeypadPage::AutoMakeKeypad(int n) {
   Guarded([&] { layouts_->AutoFillKeypad(n, workspace_->base().Goods()); });
-  FillKeypad(n);
+  // A failed fill put the keys back as they were; either way they show what is stored.
+  Guarded([&] { FillKeypad(n); });
 }
 
 void KeypadPage::AutoFillKeypadButtonClick() {
@@ -260,7 +259,7 @@ void KeypadPage::DeleteLayoutButtonClick() {
   if (!question_box_(LangText("Keys", "DeleteLayout", "Delete layout"), question)) return;
   Guarded([&] {
     layouts_->DeleteLayout(layout);
-    FillKeypad(CurrentLayout());
+    if (CurrentLayout() > 0) FillKeypad(CurrentLayout());
   });
   EnableLayoutButtons();
 }

@@ -35,7 +35,8 @@ class KeypadPage : public QWidget {
   // same objects when another base is opened.
   void Attach(Workspace& workspace);
 
-  // Shows layout n on the keys and names key 1 in the display.
+  // Shows layout n on the keys and names key 1 in the display. Throws QuibrelError when a key
+  // row of the layout is missing.
   void FillKeypad(int n);
   // Sets all keys of layout n to no goods.
   void EraseKeypad(int n);

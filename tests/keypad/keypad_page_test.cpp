@@ -129,6 +129,24 @@ TEST_F(KeypadPageTest, AutofillAndClearWorkOnTheChosenLayoutOnly) {
   EXPECT_TRUE(questions_.isEmpty()) << "clearing asks nothing";
 }
 
+TEST_F(KeypadPageTest, AClearTheBaseRefusesIsReportedAndTheKeysStayAsStored) {
+  Seed({{7, "Milk"}});
+  SetKeyAndShow(1, 1, 7);
+  SetKeyAndShow(1, 20, 7);
+  FailWritesTo(120);
+  page_.ClearKeypadButton()->click();
+  ASSERT_EQ(errors_.size(), 1);
+  EXPECT_TRUE(errors_[0].contains("disk full")) << errors_[0].toStdString();
+  EXPECT_EQ(Caption(1), "7");
+  EXPECT_EQ(Caption(20), "7");
+  EXPECT_EQ(StoredPlu(101), 7);
+
+  page_.AutoFillKeypadButton()->click();
+  EXPECT_EQ(errors_.size(), 2);
+  EXPECT_EQ(Caption(20), "7");
+  EXPECT_EQ(Display(), "#1 Milk");
+}
+
 TEST_F(KeypadPageTest, LayoutsAreAddedAndDeletedWithTheButtons) {
   EXPECT_FALSE(page_.DeleteLayoutButton()->isEnabled()) << "layout 1 stays";
 
