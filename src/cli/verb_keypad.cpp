@@ -30,6 +30,11 @@ int Layout(const KeypadLayouts& layouts, const QString& text) {
   return *layout;
 }
 
+// The action's one argument, LAYOUT.
+int OnlyLayoutArgument(const CliContext& context, const KeypadLayouts& layouts) {
+  return Layout(layouts, Positionals(context.arguments, 1, "LAYOUT")[0]);
+}
+
 int KeyNumber(const QString& text) {
   bool ok = false;
   const int key = text.toInt(&ok);
@@ -78,6 +83,14 @@ void ApplySort(RowSet& goods, const QString& sort) {
   goods.SetSort(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
+// A layout name as given, or a usage error saying why it cannot be stored.
+QString LayoutNameArgument(const QString& name) {
+  if (const std::optional<QString> refusal = KeypadLayouts::CheckLayoutName(name)) {
+    throw CliUsageError{*refusal};
+  }
+  return name;
+}
+
 int RunList(CliContext& context, KeypadLayouts&) {
   Positionals(context.arguments, 0, "");
   const RowSet& keypads = context.workspace.base().KeyPads();
@@ -89,8 +102,7 @@ int RunList(CliContext& context, KeypadLayouts&) {
 }
 
 int RunShow(CliContext& context, KeypadLayouts& layouts) {
-  const QStringList arguments = Positionals(context.arguments, 1, "LAYOUT");
-  const int layout = Layout(layouts, arguments[0]);
+  const int layout = OnlyLayoutArgument(context, layouts);
   GoodsByPlu goods(context.workspace.base());
   const QVector<qint64> plus = layouts.KeyPlus(layout);
   for (int key = 1; key <= kKeysPerLayout; ++key) {
@@ -124,8 +136,7 @@ int RunSet(CliContext& context, KeypadLayouts& layouts) {
 }
 
 int RunClear(CliContext& context, KeypadLayouts& layouts) {
-  const QStringList arguments = Positionals(context.arguments, 1, "LAYOUT");
-  const int layout = Layout(layouts, arguments[0]);
+  const int layout = OnlyLayoutArgument(context, layouts);
   layouts.EraseKeypad(layout);
   PrintLine(QStringLiteral("keypad: layout %1 cleared").arg(layout));
   return 0;
@@ -148,12 +159,8 @@ int RunAutofill(CliContext& context, KeypadLayouts& layouts) {
 
 int RunAdd(CliContext& context, KeypadLayouts& layouts) {
   if (context.arguments.size() > 1) Positionals(context.arguments, 1, "at most one NAME");
-  const QString name = context.arguments.value(0);
-  if (!context.arguments.isEmpty()) {
-    if (const std::optional<QString> refusal = KeypadLayouts::CheckLayoutName(name)) {
-      throw CliUsageError{*refusal};
-    }
-  }
+  const QString name =
+      context.arguments.isEmpty() ? QString() : LayoutNameArgument(context.arguments[0]);
   const int layout = layouts.AddLayout(name);
   PrintLine(QStringLiteral("%1\t%2").arg(layout).arg(layouts.LayoutName(layout)));
   return 0;
@@ -162,17 +169,13 @@ int RunAdd(CliContext& context, KeypadLayouts& layouts) {
 int RunRename(CliContext& context, KeypadLayouts& layouts) {
   const QStringList arguments = Positionals(context.arguments, 2, "LAYOUT NAME");
   const int layout = Layout(layouts, arguments[0]);
-  if (const std::optional<QString> refusal = KeypadLayouts::CheckLayoutName(arguments[1])) {
-    throw CliUsageError{*refusal};
-  }
-  layouts.RenameLayout(layout, arguments[1]);
+  layouts.RenameLayout(layout, LayoutNameArgument(arguments[1]));
   PrintLine(QStringLiteral("keypad: layout %1 renamed to %2").arg(layout).arg(arguments[1]));
   return 0;
 }
 
 int RunDelete(CliContext& context, KeypadLayouts& layouts) {
-  const QStringList arguments = Positionals(context.arguments, 1, "LAYOUT");
-  const int layout = Layout(layouts, arguments[0]);
+  const int layout = OnlyLayoutArgument(context, layouts);
   layouts.DeleteLayout(layout);
   PrintLine(QStringLiteral("keypad: layout %1 deleted").arg(layout));
   return 0;

@@ -19,6 +19,7 @@
 #include "db/row_set_model.h"
 #include "i18n/lang_text.h"
 #include "ui/products_grid.h"
+#include "ui/tool_bar.h"
 #include "workspace/workspace.h"
 
 namespace quibrel {
@@ -29,13 +30,6 @@ namespace {
 constexpr int kSearchLimits[kGoodsColumnCount] = {8, 0, 0, 0, 7, 3};
 constexpr int kNoLimit = 32767;  // QLineEdit's own maximum
 constexpr int kPluColumn = 0, kPriceColumn = 4, kShelfLifeColumn = 5;
-
-QFrame* Separator(QWidget* parent) {
-  auto* line = new QFrame(parent);
-  line->setFrameShape(QFrame::VLine);
-  line->setFrameShadow(QFrame::Sunken);
-  return line;
-}
 
 }  // namespace
 
@@ -74,12 +68,12 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
   toolbar_layout->addWidget(add_button_);
   toolbar_layout->addWidget(copy_button_);
   toolbar_layout->addWidget(delete_button_);
-  toolbar_layout->addWidget(Separator(toolbar));
+  toolbar_layout->addWidget(ToolBarSeparator(toolbar));
   toolbar_layout->addWidget(transmit_button_);
   toolbar_layout->addWidget(receive_button_);
-  toolbar_layout->addWidget(Separator(toolbar));
+  toolbar_layout->addWidget(ToolBarSeparator(toolbar));
   toolbar_layout->addWidget(word_button_);
-  toolbar_layout->addWidget(Separator(toolbar));
+  toolbar_layout->addWidget(ToolBarSeparator(toolbar));
   toolbar_layout->addWidget(to_card_button_);
   toolbar_layout->addWidget(from_card_button_);
   toolbar_layout->addStretch(1);
@@ -132,8 +126,7 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
     return box.exec() == QMessageBox::Yes;
   };
   error_box_ = [this](const QString& caption, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, this);
-    box.exec();
+    ShowErrorBox(this, caption, text);
   };
 
   connect(add_button_, &QToolButton::clicked, this, &GoodsPage::AddProductButtonClick);
@@ -149,13 +142,7 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
 }
 
 QToolButton* GoodsPage::MakeButton(const char* name, const QString& text, int icon) {
-  auto* button = new QToolButton(this);
-  button->setObjectName(name);
-  button->setText(text);
-  button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
-  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  button->setAutoRaise(true);
-  return button;
+  return MakeToolButton(this, name, text, static_cast<QStyle::StandardPixmap>(icon));
 }
 
 RowSet& GoodsPage::Goods() const { return workspace_->base().Goods(); }

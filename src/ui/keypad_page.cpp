@@ -16,6 +16,7 @@
 #include "ui/key_products_grid.h"
 #include "ui/keypad_picture.h"
 #include "ui/keypads_grid.h"
+#include "ui/tool_bar.h"
 #include "workspace/workspace.h"
 
 namespace quibrel {
@@ -24,13 +25,6 @@ namespace {
 
 constexpr int kDisplayPixelSize = 32;
 constexpr int kLayoutsWidth = 170;
-
-QFrame* Separator(QWidget* parent) {
-  auto* line = new QFrame(parent);
-  line->setFrameShape(QFrame::VLine);
-  line->setFrameShadow(QFrame::Sunken);
-  return line;
-}
 
 }  // namespace
 
@@ -52,7 +46,7 @@ KeypadPage::KeypadPage(QWidget* parent) : QWidget(parent) {
   toolbar_layout_->setSpacing(2);
   toolbar_layout_->addWidget(autofill_button_);
   toolbar_layout_->addWidget(clear_button_);
-  toolbar_layout_->addWidget(Separator(toolbar));
+  toolbar_layout_->addWidget(ToolBarSeparator(toolbar));
   toolbar_layout_->addWidget(transmit_button_);
   toolbar_layout_->addStretch(1);
 
@@ -117,8 +111,7 @@ KeypadPage::KeypadPage(QWidget* parent) : QWidget(parent) {
     return box.exec() == QMessageBox::Yes;
   };
   error_box_ = [this](const QString& caption, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, this);
-    box.exec();
+    ShowErrorBox(this, caption, text);
   };
 
   connect(autofill_button_, &QToolButton::clicked, this, &KeypadPage::AutoFillKeypadButtonClick);
@@ -138,21 +131,13 @@ KeypadPage::KeypadPage(QWidget* parent) : QWidget(parent) {
 KeypadPage::~KeypadPage() = default;
 
 QToolButton* KeypadPage::MakeButton(const char* name, const QString& text, int icon) {
-  auto* button = new QToolButton(this);
-  button->setObjectName(name);
-  button->setText(text);
-  button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
-  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  button->setAutoRaise(true);
-  return button;
+  return MakeToolButton(this, name, text, static_cast<QStyle::StandardPixmap>(icon));
 }
 
 void KeypadPage::AddToToolBar(QWidget* widget) {
   // Before the stretch that keeps the buttons together on the left.
   toolbar_layout_->insertWidget(toolbar_layout_->count() - 1, widget);
 }
-
-QFrame* KeypadPage::MakeSeparator() { return Separator(toolbar_layout_->parentWidget()); }
 
 KeyButton* KeypadPage::Key(int k) const { return picture_->Key(k); }
 

@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 
-class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QToolButton;
@@ -60,11 +59,10 @@ class KeypadPage : public QWidget {
   void SetErrorBox(ErrorBox box) { error_box_ = std::move(box); }
 
   // The toolbar holds the keypad commands, then the transfer buttons. Other commands add their
-  // buttons (and separators) after those with AddToToolBar.
+  // buttons (and ToolBarSeparator lines) after those with AddToToolBar.
   void AddToToolBar(QWidget* widget);
   // A tool button in the page's style (icon: a QStyle::StandardPixmap), not yet placed.
   QToolButton* MakeButton(const char* name, const QString& text, int icon);
-  QFrame* MakeSeparator();
 
   QToolButton* AutoFillKeypadButton() const { return autofill_button_; }
   QToolButton* ClearKeypadButton() const { return clear_button_; }
