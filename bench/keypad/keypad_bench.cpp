@@ -67,10 +67,12 @@ class LargeBase {
   KeypadPage page_;
 };
 
-LargeBase& Base() {
-  static LargeBase base;
+// Made before any figure is taken and released before the application object goes.
+std::unique_ptr<LargeBase>& TheBase() {
+  static std::unique_ptr<LargeBase> base;
   return base;
 }
+LargeBase& Base() { return *TheBase(); }
 
 // Choosing the other layout in the list: its 33 keys are read by ID and each goods item is found
 // by its PLU.
@@ -114,8 +116,9 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  quibrel::Base();  // the base is made before any figure is taken
+  quibrel::TheBase() = std::make_unique<quibrel::LargeBase>();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  quibrel::TheBase().reset();
   return 0;
 }
