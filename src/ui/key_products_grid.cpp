@@ -42,7 +42,7 @@ void KeyProductsGrid::SetRowSet(RowSet& goods) {
   QItemSelectionModel* old_selection = selectionModel();
   setModel(model_);
   delete old_selection;
-  const int widths[kGoodsColumnCount] = {70, 190, 160, 70, 80, 70};
+  const int widths[kGoodsColumnCount] = {70, 190, 180, 70, 80, 70};
   for (int i = 0; i < kGoodsColumnCount; ++i) setColumnWidth(i, widths[i]);
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           &KeyProductsGrid::CurrentRowChanged);

@@ -1,5 +1,6 @@
 // The keys page inside the running window: opening a base shows layout 1, showing the page ends
 // the goods search, and a picture of the page for a person to look at.
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "ui/keypad_picture.h"
 #include "ui/keypads_grid.h"
 #include "ui/main_window.h"
+#include "workspace/language.h"
 #include "workspace/workspace.h"
 
 namespace quibrel {
@@ -91,7 +93,8 @@ TEST_F(KeypadWindowTest, ShowingTheKeysPageEndsTheGoodsSearch) {
   EXPECT_EQ(page()->GoodsGrid()->model()->rowCount(), 3);
 }
 
-// QUIBREL_SCREENSHOT_DIR receives the keys page as the operator sees it, in English and Russian.
+// QUIBREL_SCREENSHOT_DIR receives the keys page as the operator sees it, in English, Russian and
+// French (the longest texts).
 TEST_F(KeypadWindowTest, PictureOfTheKeysPage) {
   AddGoods({{7, "Milk 3.2%"}, {12, "Rye bread"}, {15, "Butter"}, {21, "Cheese Gouda"},
             {33, "Apples Golden"}, {41, "Pears"}, {42, "Sour cream"}, {57, "Ham, smoked"},
@@ -115,6 +118,14 @@ TEST_F(KeypadWindowTest, PictureOfTheKeysPage) {
   const QString dir = qEnvironmentVariable("QUIBREL_SCREENSHOT_DIR");
   if (dir.isEmpty()) return;
   EXPECT_TRUE(window_->grab().save(QDir(dir).filePath("keys-page-ENG.png")));
+  for (const char* code : {"RUS", "FRA"}) {
+    Language::StoreCode(workspace_->IniFileRef(), code);
+    shell_->OpenDataBase();
+    ASSERT_TRUE(errors_.isEmpty()) << errors_.join("; ").toStdString();
+    QTest::mouseClick(page()->Key(20), Qt::LeftButton);
+    QApplication::processEvents();  // the layout follows the longer texts
+    EXPECT_TRUE(window_->grab().save(QDir(dir).filePath(QString("keys-page-%1.png").arg(code))));
+  }
 }
 
 }  // namespace
