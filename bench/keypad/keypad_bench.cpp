@@ -1,11 +1,12 @@
 // The keys page on a base of 100,000 goods: choosing a layout (33 keys with goods, each looked up
 // by PLU), a key click, auto-fill and a drop, each as the operator triggers it.
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 #include "db/goods_base.h"
 #include "keypad/keypad_layouts.h"
@@ -49,9 +50,7 @@ class LargeBase {
     }
     workspace_->flRefresh = true;
     page_.Attach(*workspace_);
-    page_.SetErrorBox([](const QString&, const QString& text) {
-      qFatal("%s", qPrintable(text));
-    });
+    page_.SetErrorBox([](const QString&, const QString& text) { qFatal("%s", qPrintable(text)); });
     page_.resize(894, 540);
     page_.show();
     page_.FillKeypad(1);

@@ -64,8 +64,8 @@ void ApplySort(RowSet& goods, const QString& sort) {
   const QString field = parts.value(0).trimmed();
   const QString order = parts.value(1).trimmed();
   const std::pair<const char*, const char*> names[] = {
-      {"plu", "PLU"},     {"name1", "ZirkName1"}, {"name2", "ZirkName2"},
-      {"type", "Type"},   {"price", "Price"},     {"shelf-life", "ZirkDuringDate"}};
+      {"plu", "PLU"},   {"name1", "ZirkName1"}, {"name2", "ZirkName2"},
+      {"type", "Type"}, {"price", "Price"},     {"shelf-life", "ZirkDuringDate"}};
   QString column;
   for (const auto& [option, name] : names) {
     if (field.compare(option, Qt::CaseInsensitive) == 0 ||
@@ -76,8 +76,10 @@ void ApplySort(RowSet& goods, const QString& sort) {
   if (column.isEmpty() || parts.size() > 2 ||
       (!order.isEmpty() && order.compare("desc", Qt::CaseInsensitive) != 0 &&
        order.compare("asc", Qt::CaseInsensitive) != 0)) {
-    throw CliUsageError{"--sort takes plu, name1, name2, type, price or shelf-life, "
-                        "optionally followed by ,desc; not '" + sort + "'"};
+    throw CliUsageError{
+        "--sort takes plu, name1, name2, type, price or shelf-life, "
+        "optionally followed by ,desc; not '" +
+        sort + "'"};
   }
   const bool descending = order.compare("desc", Qt::CaseInsensitive) == 0;
   goods.SetSort(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
@@ -187,9 +189,8 @@ int RunKeypad(CliContext& context) {
   }
   const QString action = context.arguments.takeFirst();
   const std::pair<const char*, int (*)(CliContext&, KeypadLayouts&)> actions[] = {
-      {"list", RunList},         {"show", RunShow}, {"set", RunSet},
-      {"clear", RunClear},       {"autofill", RunAutofill}, {"add", RunAdd},
-      {"rename", RunRename},     {"delete", RunDelete}};
+      {"list", RunList},         {"show", RunShow}, {"set", RunSet},       {"clear", RunClear},
+      {"autofill", RunAutofill}, {"add", RunAdd},   {"rename", RunRename}, {"delete", RunDelete}};
   for (const auto& [name, run] : actions) {
     if (action != name) continue;
     Workspace& workspace = context.workspace;

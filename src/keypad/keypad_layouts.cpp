@@ -86,7 +86,9 @@ void KeypadLayouts::WriteKeys(int layout, const QVector<qint64>& plus) {
   transaction.Commit();
 }
 
-void KeypadLayouts::EraseKeypad(int layout) { WriteKeys(layout, QVector<qint64>(kKeysPerLayout, 0)); }
+void KeypadLayouts::EraseKeypad(int layout) {
+  WriteKeys(layout, QVector<qint64>(kKeysPerLayout, 0));
+}
 
 int KeypadLayouts::AutoFillKeypad(int layout, const RowSet& goods) {
   const int plu_field = goods.FieldIndex("PLU");
@@ -127,7 +129,8 @@ std::optional<int> KeypadLayouts::FindLayout(const QString& number_or_name) cons
 QString KeypadLayouts::LayoutName(int layout) const {
   const RowSet& keypads = base_.KeyPads();
   const int position = LayoutPosition(layout);
-  return position < 0 ? QString() : keypads.ValueAt(position, keypads.FieldIndex("Name")).toString();
+  return position < 0 ? QString()
+                      : keypads.ValueAt(position, keypads.FieldIndex("Name")).toString();
 }
 
 std::optional<int> KeypadLayouts::NextLayoutNumber() const {
@@ -159,10 +162,10 @@ std::optional<QString> KeypadLayouts::CheckLayoutName(const QString& name) {
 int KeypadLayouts::AddLayout(const QString& name) {
   const std::optional<int> number = NextLayoutNumber();
   if (!number) {
-    throw KeypadRefusal{LangText("Keys", "NoLayoutLeft",
-                                 "All layout numbers from %1 to %2 are taken.")
-                            .arg(kFirstLayout)
-                            .arg(kLastLayout)};
+    throw KeypadRefusal{
+        LangText("Keys", "NoLayoutLeft", "All layout numbers from %1 to %2 are taken.")
+            .arg(kFirstLayout)
+            .arg(kLastLayout)};
   }
   const QString stored_name =
       name.isEmpty() ? LangText("Keys", "LayoutName", "Keypad %1").arg(*number) : name;
@@ -172,7 +175,8 @@ int KeypadLayouts::AddLayout(const QString& name) {
   RowSet& keypads = base_.KeyPads();
   RowSet& keys = base_.Keys();
   if (keypads.IsEditing() && !keypads.Post()) keypads.Cancel();
-  const bool last = number > (keypads.IsEmpty() ? 0 : keypads.ValueAt(keypads.RecordCount() - 1, kIdField).toInt());
+  const int highest =
+      keypads.IsEmpty() ? 0 : keypads.ValueAt(keypads.RecordCount() - 1, kIdField).toInt();
   {
     // The layout and its 33 keys exist together or not at all.
     GoodsBase::Transaction transaction(base_, {&keypads, &keys});
@@ -189,7 +193,7 @@ int KeypadLayouts::AddLayout(const QString& name) {
     transaction.Commit();
   }
   // A number taken from a gap was appended at the end; the rows read in ID order again.
-  if (!last) {
+  if (*number < highest) {
     keys.Requery();
     keypads.Requery();
   }

@@ -35,8 +35,8 @@ KeypadPage::KeypadPage(QWidget* parent) : QWidget(parent) {
                                 QStyle::SP_FileDialogListView);
   clear_button_ = MakeButton("ClearKeypadButton", LangText("Keys", "Clear", "Clear"),
                              QStyle::SP_DialogResetButton);
-  transmit_button_ = MakeButton("TransmitKeypadButton", LangText("Keys", "Upload", "Upload"),
-                                QStyle::SP_ArrowUp);
+  transmit_button_ =
+      MakeButton("TransmitKeypadButton", LangText("Keys", "Upload", "Upload"), QStyle::SP_ArrowUp);
   transmit_button_->setEnabled(false);
 
   auto* toolbar = new QWidget(this);
@@ -54,8 +54,9 @@ KeypadPage::KeypadPage(QWidget* parent) : QWidget(parent) {
   keypads_grid_->setFixedWidth(kLayoutsWidth);
   add_layout_button_ = MakeButton("AddLayoutButton", LangText("Keys", "AddLayout", "Add layout"),
                                   QStyle::SP_FileDialogNewFolder);
-  delete_layout_button_ = MakeButton(
-      "DeleteLayoutButton", LangText("Keys", "DeleteLayout", "Delete layout"), QStyle::SP_TrashIcon);
+  delete_layout_button_ =
+      MakeButton("DeleteLayoutButton", LangText("Keys", "DeleteLayout", "Delete layout"),
+                 QStyle::SP_TrashIcon);
   for (QToolButton* button : {add_layout_button_, delete_layout_button_}) {
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -117,8 +118,7 @@ KeypadPage::KeypadPage(QWidget* parent) : QWidget(parent) {
   connect(autofill_button_, &QToolButton::clicked, this, &KeypadPage::AutoFillKeypadButtonClick);
   connect(clear_button_, &QToolButton::clicked, this, &KeypadPage::ClearKeypadButtonClick);
   connect(add_layout_button_, &QToolButton::clicked, this, &KeypadPage::AddLayoutButtonClick);
-  connect(delete_layout_button_, &QToolButton::clicked, this,
-          &KeypadPage::DeleteLayoutButtonClick);
+  connect(delete_layout_button_, &QToolButton::clicked, this, &KeypadPage::DeleteLayoutButtonClick);
   for (int k = 1; k <= kKeysPerLayout; ++k) {
     KeyButton* key = picture_->Key(k);
     connect(key, &KeyButton::clicked, this, [this, k] { Key1Click(k); });

@@ -157,9 +157,10 @@ void KeypadPicture::paintEvent(QPaintEvent*) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(kWell);
   for (int k = 1; k <= kKeysPerLayout; ++k) {
-    painter.drawRoundedRect(QRectF(QRect(KeyOrigin(k), QSize(KeyButton::kWidth, KeyButton::kHeight)))
-                                .adjusted(-2, -2, 2, 3),
-                            7, 7);
+    painter.drawRoundedRect(
+        QRectF(QRect(KeyOrigin(k), QSize(KeyButton::kWidth, KeyButton::kHeight)))
+            .adjusted(-2, -2, 2, 3),
+        7, 7);
   }
 
   const QRect plate = PlateRect();
@@ -178,8 +179,9 @@ void KeypadPicture::paintEvent(QPaintEvent*) {
   painter.setFont(name);
   painter.setPen(kPlateInk);
   const QRect name_rect = plate.adjusted(10, 14, -8, -3);
-  painter.drawText(name_rect, Qt::AlignLeft | Qt::AlignVCenter,
-                   painter.fontMetrics().elidedText(plate_text_, Qt::ElideRight, name_rect.width()));
+  painter.drawText(
+      name_rect, Qt::AlignLeft | Qt::AlignVCenter,
+      painter.fontMetrics().elidedText(plate_text_, Qt::ElideRight, name_rect.width()));
 }
 
 }  // namespace quibrel

@@ -20,8 +20,7 @@ class LayoutNamesModel : public RowSetModel {
 
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     if (role == Qt::EditRole) {
-      if (const std::optional<QString> refusal =
-              KeypadLayouts::CheckLayoutName(value.toString())) {
+      if (const std::optional<QString> refusal = KeypadLayouts::CheckLayoutName(value.toString())) {
         grid_->ReportRefusal(*refusal);
         return false;
       }
@@ -93,8 +92,8 @@ void KeypadsGrid::FollowRowSet() {
   if (row < 0 || row >= model_->rowCount()) return;
   if (currentIndex().row() == row && selectionModel()->isRowSelected(row)) return;
   following_ = true;
-  selectionModel()->setCurrentIndex(model_->index(row, 0),
-                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  selectionModel()->setCurrentIndex(
+      model_->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   scrollTo(model_->index(row, 0));
   following_ = false;
 }

@@ -1,8 +1,9 @@
 // quibrel-cli keypad verbs: layouts named by number or name, every bad input refused with exit 2
 // before anything is stored.
+#include <gtest/gtest.h>
+
 #include <QCryptographicHash>
 #include <QFile>
-#include <gtest/gtest.h>
 
 #include "support/cli_run.h"
 #include "support/temp_program_folder.h"
@@ -23,8 +24,8 @@ class KeypadCliTest : public ::testing::Test {
   // Runs a step that must succeed and returns its output.
   QString Ok(const QStringList& arguments) {
     const CliResult result = Run(arguments);
-    EXPECT_EQ(result.exit_code, 0) << arguments.join(' ').toStdString() << ": "
-                                   << result.err.toStdString();
+    EXPECT_EQ(result.exit_code, 0)
+        << arguments.join(' ').toStdString() << ": " << result.err.toStdString();
     return result.out;
   }
   QByteArray BaseDigest() {

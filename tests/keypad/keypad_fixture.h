@@ -1,8 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QSqlQuery>
 #include <QStringList>
-#include <gtest/gtest.h>
 
 #include "goods/goods_fixture.h"
 #include "keypad/keypad_layouts.h"

@@ -1,11 +1,13 @@
 // The keys and layouts in the goods base: keys found by ID, whole-layout changes in one
 // transaction, layouts added and deleted with their rows.
-#include <QSqlQuery>
+#include "keypad/keypad_layouts.h"
+
 #include <gtest/gtest.h>
+
+#include <QSqlQuery>
 
 #include "core/quibrel_error.h"
 #include "keypad/key_goods.h"
-#include "keypad/keypad_layouts.h"
 #include "keypad_fixture.h"
 #include "link/upload.h"
 
@@ -79,9 +81,9 @@ TEST_F(KeypadLayoutsTest, ClearingALayoutLeavesTheOtherLayoutsAlone) {
 
 TEST_F(KeypadLayoutsTest, AutoFillWithTwentyGoodsByNameDescendingFillsKeys1To20) {
   std::vector<testing::Item> items;
-  const char* names[] = {"Apples", "Bread",  "Cheese", "Dates", "Eggs",   "Flour", "Grapes",
-                         "Ham",    "Ice",    "Jam",    "Kale",  "Lemons", "Milk",  "Nuts",
-                         "Oats",   "Pears",  "Quince", "Rice",  "Salt",   "Tea"};
+  const char* names[] = {"Apples", "Bread", "Cheese", "Dates", "Eggs",   "Flour", "Grapes",
+                         "Ham",    "Ice",   "Jam",    "Kale",  "Lemons", "Milk",  "Nuts",
+                         "Oats",   "Pears", "Quince", "Rice",  "Salt",   "Tea"};
   for (int i = 0; i < 20; ++i) {
     // PLUs in another order than the names, so the sort shows.
     Seed({{(i * 7) % 20 + 1, names[i]}});
@@ -191,8 +193,9 @@ TEST_F(KeypadLayoutsTest, RefusedDeletionsChangeNothing) {
 
 TEST_F(KeypadLayoutsTest, AnAddThatFailsHalfWayLeavesNoLayoutBehind) {
   QSqlQuery query(base().connection());
-  ASSERT_TRUE(query.exec("CREATE TRIGGER FailKey BEFORE INSERT ON Keys WHEN NEW.ID = 620 "
-                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+  ASSERT_TRUE(
+      query.exec("CREATE TRIGGER FailKey BEFORE INSERT ON Keys WHEN NEW.ID = 620 "
+                 "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
   const QStringList before = StoredLayouts();
   EXPECT_THROW(layouts_.AddLayout(), QuibrelError);
   EXPECT_EQ(StoredLayouts(), before);
@@ -207,8 +210,13 @@ TEST_F(KeypadLayoutsTest, LayoutsAreFoundByNumberOrName) {
     const char* text;
     std::optional<int> layout;
   };
-  const Case cases[] = {{"3", 3}, {"Keypad 2", 2}, {"Deli counter", 4}, {"Keypad 4", std::nullopt},
-                        {"9", std::nullopt}, {"0", std::nullopt}, {"", std::nullopt}};
+  const Case cases[] = {{"3", 3},
+                        {"Keypad 2", 2},
+                        {"Deli counter", 4},
+                        {"Keypad 4", std::nullopt},
+                        {"9", std::nullopt},
+                        {"0", std::nullopt},
+                        {"", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(layouts_.FindLayout(c.text), c.layout) << c.text;
 }
 

@@ -1,15 +1,17 @@
 // The keys page as the operator uses it: clicks on keys, the toolbar, the layouts list and its
 // buttons.
+#include "ui/keypad_page.h"
+
+#include <gtest/gtest.h>
+
 #include <QAbstractItemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "keypad_fixture.h"
 #include "ui/key_products_grid.h"
-#include "ui/keypad_page.h"
 #include "ui/keypad_picture.h"
 #include "ui/keypads_grid.h"
 

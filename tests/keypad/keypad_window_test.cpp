@@ -1,5 +1,7 @@
 // The keys page inside the running window: opening a base shows layout 1, showing the page ends
 // the goods search, and a picture of the page for a person to look at.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -8,7 +10,6 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "app/shell.h"
 #include "keypad/keypad_layouts.h"
@@ -46,8 +47,9 @@ class KeypadWindowTest : public ::testing::Test {
   void AddGoods(std::initializer_list<std::pair<int, const char*>> items) {
     QSqlQuery query(workspace_->base().connection());
     for (const auto& [plu, name] : items) {
-      query.prepare("INSERT INTO Products (PLU, ZirkName1, ZirkName2, Type, Price, ZirkDuringDate) "
-                    "VALUES (?, ?, '', 'weight', '1.00', 0)");
+      query.prepare(
+          "INSERT INTO Products (PLU, ZirkName1, ZirkName2, Type, Price, ZirkDuringDate) "
+          "VALUES (?, ?, '', 'weight', '1.00', 0)");
       query.addBindValue(plu);
       query.addBindValue(QString::fromUtf8(name));
       ASSERT_TRUE(query.exec());
@@ -96,9 +98,16 @@ TEST_F(KeypadWindowTest, ShowingTheKeysPageEndsTheGoodsSearch) {
 // QUIBREL_SCREENSHOT_DIR receives the keys page as the operator sees it, in English, Russian and
 // French (the longest texts).
 TEST_F(KeypadWindowTest, PictureOfTheKeysPage) {
-  AddGoods({{7, "Milk 3.2%"}, {12, "Rye bread"}, {15, "Butter"}, {21, "Cheese Gouda"},
-            {33, "Apples Golden"}, {41, "Pears"}, {42, "Sour cream"}, {57, "Ham, smoked"},
-            {64, "Sausages"}, {70, "Tomatoes"}});
+  AddGoods({{7, "Milk 3.2%"},
+            {12, "Rye bread"},
+            {15, "Butter"},
+            {21, "Cheese Gouda"},
+            {33, "Apples Golden"},
+            {41, "Pears"},
+            {42, "Sour cream"},
+            {57, "Ham, smoked"},
+            {64, "Sausages"},
+            {70, "Tomatoes"}});
   shell_->OpenDataBase();
   KeypadLayouts layouts(workspace_->base());
   const int keys[] = {1, 2, 3, 5, 10, 11, 14, 19, 28, 33};

@@ -1,13 +1,14 @@
 // Goods dragged from the keys page's goods list onto a key with the mouse. A drag runs in the
 // platform's own drag loop, which the offscreen platform does not have, so this program runs on
 // a virtual X display.
+#include <gtest/gtest.h>
+
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QMouseEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "keypad/keypad_fixture.h"
 #include "ui/key_products_grid.h"
