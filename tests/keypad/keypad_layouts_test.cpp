@@ -7,9 +7,9 @@
 #include <QSqlQuery>
 
 #include "core/quibrel_error.h"
+#include "exchange/upload.h"
 #include "keypad/key_goods.h"
 #include "keypad_fixture.h"
-#include "link/upload.h"
 
 namespace quibrel {
 namespace {
