@@ -197,12 +197,8 @@ int RunKeypad(CliContext& context) {
     // The texts ("Item not found", "Keypad N") in the operator's language, as the window has them.
     workspace.language().Select(workspace.IniFileRef());
     KeypadLayouts layouts(workspace.base());
-    try {
-      return run(context, layouts);
-    } catch (const KeypadRefusal& refusal) {
-      PrintError(refusal.text);
-      return 1;
-    }
+    // A refusal (layout 1 deleted, no number left) is a failure main() reports with exit 1.
+    return run(context, layouts);
   }
   throw CliUsageError{"unknown keypad action '" + action + "'"};
 }

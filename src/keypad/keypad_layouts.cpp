@@ -20,7 +20,7 @@ QString MissingKey(int layout, int key) {
 }
 
 KeypadRefusal UnknownLayout(int layout) {
-  return {LangText("Keys", "NoLayout", "There is no keypad layout %1.").arg(layout)};
+  return KeypadRefusal(LangText("Keys", "NoLayout", "There is no keypad layout %1.").arg(layout));
 }
 
 // The first position at or after from whose ID is id; -1 when none.
@@ -162,15 +162,15 @@ std::optional<QString> KeypadLayouts::CheckLayoutName(const QString& name) {
 int KeypadLayouts::AddLayout(const QString& name) {
   const std::optional<int> number = NextLayoutNumber();
   if (!number) {
-    throw KeypadRefusal{
+    throw KeypadRefusal(
         LangText("Keys", "NoLayoutLeft", "All layout numbers from %1 to %2 are taken.")
             .arg(kFirstLayout)
-            .arg(kLastLayout)};
+            .arg(kLastLayout));
   }
   const QString stored_name =
       name.isEmpty() ? LangText("Keys", "LayoutName", "Keypad %1").arg(*number) : name;
   if (const std::optional<QString> refusal = CheckLayoutName(stored_name)) {
-    throw KeypadRefusal{*refusal};
+    throw KeypadRefusal(*refusal);
   }
   RowSet& keypads = base_.KeyPads();
   RowSet& keys = base_.Keys();
@@ -203,9 +203,9 @@ int KeypadLayouts::AddLayout(const QString& name) {
 
 void KeypadLayouts::DeleteLayout(int layout) {
   if (layout == kFallbackLayout) {
-    throw KeypadRefusal{LangText("Keys", "FirstLayoutStays",
+    throw KeypadRefusal(LangText("Keys", "FirstLayoutStays",
                                  "Layout 1 cannot be deleted: scales without a layout of their "
-                                 "own receive it.")};
+                                 "own receive it."));
   }
   if (!LayoutExists(layout)) throw UnknownLayout(layout);
   RowSet& keypads = base_.KeyPads();
@@ -225,7 +225,7 @@ void KeypadLayouts::DeleteLayout(int layout) {
 }
 
 void KeypadLayouts::RenameLayout(int layout, const QString& name) {
-  if (const std::optional<QString> refusal = CheckLayoutName(name)) throw KeypadRefusal{*refusal};
+  if (const std::optional<QString> refusal = CheckLayoutName(name)) throw KeypadRefusal(*refusal);
   RowSet& keypads = base_.KeyPads();
   const int position = LayoutPosition(layout);
   if (position < 0) throw UnknownLayout(layout);

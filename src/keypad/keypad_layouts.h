@@ -4,6 +4,8 @@
 #include <QVector>
 #include <optional>
 
+#include "core/quibrel_error.h"
+
 namespace quibrel {
 
 class GoodsBase;
@@ -23,8 +25,9 @@ constexpr int KeyRowId(int layout, int key) { return layout * 100 + key; }
 
 // A refused request (no such layout, layout 1 deleted, no number left, a bad name). The text
 // names what is wrong; nothing was changed.
-struct KeypadRefusal {
-  QString text;
+class KeypadRefusal : public QuibrelError {
+ public:
+  using QuibrelError::QuibrelError;
 };
 
 // The layouts and their keys in a goods base. Every key is reached by its row ID, never by its

@@ -129,7 +129,8 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
     return box.exec() == QMessageBox::Yes;
   };
   error_box_ = [this](const QString& caption, const QString& text) {
-    ShowErrorBox(this, caption, text);
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, this);
+    box.exec();
   };
   document_opener_ = OpenAsNewDocument;
   notice_box_ = [this](const QString& caption, const QString& text) {

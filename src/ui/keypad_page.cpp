@@ -13,6 +13,7 @@
 #include "i18n/lang_text.h"
 #include "keypad/key_goods.h"
 #include "keypad/keypad_layouts.h"
+#include "ui/guarded_call.h"
 #include "ui/key_products_grid.h"
 #include "ui/keypad_picture.h"
 #include "ui/keypads_grid.h"
@@ -111,9 +112,6 @@ KeypadPage::KeypadPage(QWidget* parent) : QWidget(parent) {
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
   };
-  error_box_ = [this](const QString& caption, const QString& text) {
-    ShowErrorBox(this, caption, text);
-  };
 
   connect(autofill_button_, &QToolButton::clicked, this, &KeypadPage::AutoFillKeypadButtonClick);
   connect(clear_button_, &QToolButton::clicked, this, &KeypadPage::ClearKeypadButtonClick);
@@ -125,7 +123,6 @@ KeypadPage::KeypadPage(QWidget* parent) : QWidget(parent) {
     connect(key, &KeyButton::RightPressed, this, &KeypadPage::Key1MouseDown);
     connect(key, &KeyButton::GoodsDropped, this, &KeypadPage::Key1DragDrop);
   }
-  keypads_grid_->SetRefusalReport([this](const QString& text) { ShowError(text); });
 }
 
 KeypadPage::~KeypadPage() = default;
@@ -156,20 +153,6 @@ void KeypadPage::Attach(Workspace& workspace) {
   EnableLayoutButtons();
 }
 
-void KeypadPage::Guarded(const std::function<void()>& command) {
-  try {
-    command();
-  } catch (const KeypadRefusal& refusal) {
-    ShowError(refusal.text);
-  } catch (const QuibrelError& error) {
-    ShowError(error.text());
-  }
-}
-
-void KeypadPage::ShowError(const QString& text) {
-  error_box_(LangText("Text", "ErrorData", "Error"), text);
-}
-
 int KeypadPage::CurrentLayout() const {
   if (workspace_ == nullptr) return 0;
   return workspace_->base().KeyPads().FieldByName("ID").toInt();
@@ -187,7 +170,7 @@ void KeypadPage::KeypadsDataSetAfterScroll() {
   EnableLayoutButtons();
   if (workspace_ == nullptr || !workspace_->flRefresh) return;
   const int layout = CurrentLayout();
-  if (layout > 0) Guarded([&] { FillKeypad(layout); });
+  if (layout > 0) RunGuarded(this, [&] { FillKeypad(layout); });
 }
 
 void KeypadPage::FillKeypad(int n) {
@@ -203,7 +186,7 @@ void KeypadPage::FillKeypad(int n) {
 }
 
 void KeypadPage::EraseKeypad(int n) {
-  Guarded([&] {
+  RunGuarded(this, [&] {
     layouts_->EraseKeypad(n);
     for (int k = 1; k <= kKeysPerLayout; ++k) Key(k)->setText(QString());
     display_->setText(KeyPrefix(1) + ItemNotSetText());
@@ -211,9 +194,9 @@ void KeypadPage::EraseKeypad(int n) {
 }
 
 void KeypadPage::AutoMakeKeypad(int n) {
-  Guarded([&] { layouts_->AutoFillKeypad(n, workspace_->base().Goods()); });
+  RunGuarded(this, [&] { layouts_->AutoFillKeypad(n, workspace_->base().Goods()); });
   // A failed fill put the keys back as they were; either way they show what is stored.
-  Guarded([&] { FillKeypad(n); });
+  RunGuarded(this, [&] { FillKeypad(n); });
 }
 
 void KeypadPage::AutoFillKeypadButtonClick() {
@@ -228,7 +211,7 @@ void KeypadPage::ClearKeypadButtonClick() {
 
 void KeypadPage::AddLayoutButtonClick() {
   if (workspace_ == nullptr) return;
-  Guarded([&] {
+  RunGuarded(this, [&] {
     const int layout = layouts_->AddLayout();
     FillKeypad(layout);
   });
@@ -242,7 +225,7 @@ void KeypadPage::DeleteLayoutButtonClick() {
       LangText("Keys", "DeleteLayoutQuestion", "Delete the keypad layout \"%1\" and its keys?")
           .arg(layouts_->LayoutName(layout));
   if (!question_box_(LangText("Keys", "DeleteLayout", "Delete layout"), question)) return;
-  Guarded([&] {
+  RunGuarded(this, [&] {
     layouts_->DeleteLayout(layout);
     if (CurrentLayout() > 0) FillKeypad(CurrentLayout());
   });
@@ -252,13 +235,14 @@ void KeypadPage::DeleteLayoutButtonClick() {
 void KeypadPage::Key1Click(int tag) {
   if (goods_by_plu_ == nullptr) return;
   const QString caption = Key(tag)->text();
-  Guarded([&] { display_->setText(KeyDisplayText(tag, caption.toLongLong(), *goods_by_plu_)); });
+  RunGuarded(this,
+             [&] { display_->setText(KeyDisplayText(tag, caption.toLongLong(), *goods_by_plu_)); });
 }
 
 void KeypadPage::Key1MouseDown(int tag) {
   const int layout = CurrentLayout();
   if (layout <= 0) return;
-  Guarded([&] {
+  RunGuarded(this, [&] {
     layouts_->SetKey(layout, tag, 0);
     Key(tag)->setText(QString());
     display_->setText(KeyPrefix(tag) + ItemNotSetText());
@@ -272,7 +256,7 @@ void KeypadPage::Key1DragDrop(int tag) {
   if (layout <= 0 || goods.RecNo() < 0) return;
   const QVariant plu = goods.FieldByName("PLU");
   const QVariant name = goods.FieldByName("ZirkName1");
-  Guarded([&] {
+  RunGuarded(this, [&] {
     layouts_->SetKey(layout, tag, plu.toLongLong());
     // An item without name line 1 leaves the display empty.
     display_->setText(name.isNull() ? QString() : KeyPrefix(tag) + name.toString());

@@ -24,8 +24,8 @@ class KeypadPage : public QWidget {
   Q_OBJECT
 
  public:
+  // A failure or refusal is shown in the window's error box (RunGuarded). Questions are Yes/No.
   using QuestionBox = std::function<bool(const QString& caption, const QString& text)>;
-  using ErrorBox = std::function<void(const QString& caption, const QString& text)>;
 
   explicit KeypadPage(QWidget* parent = nullptr);
   ~KeypadPage() override;
@@ -56,7 +56,6 @@ class KeypadPage : public QWidget {
   int ShownLayout() const { return shown_layout_; }
 
   void SetQuestionBox(QuestionBox box) { question_box_ = std::move(box); }
-  void SetErrorBox(ErrorBox box) { error_box_ = std::move(box); }
 
   // The toolbar holds the keypad commands, then the transfer buttons. Other commands add their
   // buttons (and ToolBarSeparator lines) after those with AddToToolBar.
@@ -78,9 +77,6 @@ class KeypadPage : public QWidget {
   KeyButton* Key(int k) const;
 
  private:
-  // Runs one command; a refusal or a failed write is shown in the error box and changes nothing.
-  void Guarded(const std::function<void()>& command);
-  void ShowError(const QString& text);
   void EnableLayoutButtons();
 
   Workspace* workspace_ = nullptr;
@@ -100,7 +96,6 @@ class KeypadPage : public QWidget {
   KeypadPicture* picture_;
 
   QuestionBox question_box_;
-  ErrorBox error_box_;
 };
 
 }  // namespace quibrel

@@ -3,35 +3,34 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
-#include <QTimer>
 
 #include "db/row_set.h"
 #include "db/row_set_model.h"
 #include "keypad/keypad_layouts.h"
+#include "ui/guarded_call.h"
 
 namespace quibrel {
 
 namespace {
 
-class LayoutNamesModel : public RowSetModel {
+// A name is stored as soon as the editor closes; one that cannot be stored is refused in the
+// error box and the old name stays.
+class LayoutNamesModel : public GuardedRowSetModel {
  public:
-  LayoutNamesModel(RowSet& keypads, KeypadsGrid* grid)
-      : RowSetModel(keypads, {"Name"}, grid), grid_(grid) {}
+  LayoutNamesModel(RowSet& keypads, QObject* parent)
+      : GuardedRowSetModel(keypads, {"Name"}, parent) {}
 
-  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+ protected:
+  bool SetDataUnguarded(const QModelIndex& index, const QVariant& value, int role) override {
     if (role == Qt::EditRole) {
       if (const std::optional<QString> refusal = KeypadLayouts::CheckLayoutName(value.toString())) {
-        grid_->ReportRefusal(*refusal);
-        return false;
+        throw KeypadRefusal(*refusal);
       }
     }
     if (!RowSetModel::setData(index, value, role)) return false;
     if (row_set().IsEditing()) row_set().Post();
     return true;
   }
-
- private:
-  KeypadsGrid* grid_;
 };
 
 class LayoutNameDelegate : public QStyledItemDelegate {
@@ -60,17 +59,6 @@ KeypadsGrid::KeypadsGrid(QWidget* parent) : QTableView(parent) {
   verticalHeader()->setVisible(false);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
-}
-
-void KeypadsGrid::SetRefusalReport(std::function<void(const QString&)> report) {
-  report_ = std::move(report);
-}
-
-void KeypadsGrid::ReportRefusal(const QString& text) {
-  // The refusal comes while the editor closes; the message waits until it has.
-  QTimer::singleShot(0, this, [this, text] {
-    if (report_) report_(text);
-  });
 }
 
 void KeypadsGrid::SetRowSet(RowSet& keypads) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QTableView>
-#include <functional>
 
 namespace quibrel {
 
@@ -9,8 +8,8 @@ class RowSet;
 class RowSetModel;
 
 // The list of keypad layouts: their names in one column without a title. A name is edited in
-// place and stored as soon as the editor closes; a name that cannot be stored is reported and
-// the old one stays. The current row is the layout shown on the keys.
+// place and stored as soon as the editor closes; a name that cannot be stored is refused in the
+// error box and the old one stays. The current row is the layout shown on the keys.
 class KeypadsGrid : public QTableView {
   Q_OBJECT
 
@@ -19,9 +18,6 @@ class KeypadsGrid : public QTableView {
 
   void SetRowSet(RowSet& keypads);
   RowSetModel* Model() const { return model_; }
-  void SetRefusalReport(std::function<void(const QString&)> report);
-  // A name that cannot be stored; reported once the editor has closed.
-  void ReportRefusal(const QString& text);
 
  private:
   void FollowRowSet();
@@ -29,7 +25,6 @@ class KeypadsGrid : public QTableView {
 
   RowSet* keypads_ = nullptr;
   RowSetModel* model_ = nullptr;
-  std::function<void(const QString&)> report_;
   bool following_ = false;
 };
 

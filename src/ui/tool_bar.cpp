@@ -1,7 +1,6 @@
 #include "ui/tool_bar.h"
 
 #include <QFrame>
-#include <QMessageBox>
 #include <QToolButton>
 
 namespace quibrel {
@@ -22,11 +21,6 @@ QFrame* ToolBarSeparator(QWidget* parent) {
   line->setFrameShape(QFrame::VLine);
   line->setFrameShadow(QFrame::Sunken);
   return line;
-}
-
-void ShowErrorBox(QWidget* parent, const QString& caption, const QString& text) {
-  QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
-  box.exec();
 }
 
 }  // namespace quibrel

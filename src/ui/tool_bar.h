@@ -14,7 +14,5 @@ QToolButton* MakeToolButton(QWidget* parent, const char* name, const QString& te
                             QStyle::StandardPixmap icon);
 // The thin line between groups of toolbar buttons.
 QFrame* ToolBarSeparator(QWidget* parent);
-// The window's error box: the text with the error icon and an OK button.
-void ShowErrorBox(QWidget* parent, const QString& caption, const QString& text);
 
 }  // namespace quibrel

@@ -184,7 +184,7 @@ TEST_F(KeypadLayoutsTest, RefusedDeletionsChangeNothing) {
       layouts_.DeleteLayout(c.layout);
       ADD_FAILURE() << "layout " << c.layout << " was deleted";
     } catch (const KeypadRefusal& refusal) {
-      EXPECT_EQ(refusal.text, c.refusal);
+      EXPECT_EQ(refusal.text(), c.refusal);
     }
   }
   EXPECT_EQ(StoredKeys(), keys_before);

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "keypad_fixture.h"
+#include "ui/guarded_call.h"
 #include "ui/key_products_grid.h"
 #include "ui/keypad_picture.h"
 #include "ui/keypads_grid.h"
@@ -26,11 +27,13 @@ class KeypadPageTest : public testing::KeypadFixture {
       questions_ << caption + "|" + text;
       return answer_;
     });
-    page_.SetErrorBox([this](const QString&, const QString& text) { errors_ << text; });
+    SetGuardedErrorBox([this](QWidget*, const QString& text) { errors_ << text; });
     page_.FillKeypad(1);
     page_.resize(894, 540);
     page_.show();
   }
+
+  void TearDown() override { SetGuardedErrorBox({}); }
 
   QString Display() const { return page_.ProductNameDisplay()->text(); }
   QString Caption(int key) const { return page_.Key(key)->text(); }

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "keypad/keypad_fixture.h"
+#include "ui/guarded_call.h"
 #include "ui/key_products_grid.h"
 #include "ui/keypad_page.h"
 #include "ui/keypad_picture.h"
@@ -23,12 +24,14 @@ class KeypadDragTest : public testing::KeypadFixture {
   void SetUp() override {
     Seed({{3, "Bread"}, {7, "Milk"}, {9, "Butter"}});
     page_.Attach(workspace_);
-    page_.SetErrorBox([this](const QString&, const QString& text) { errors_ << text; });
+    SetGuardedErrorBox([this](QWidget*, const QString& text) { errors_ << text; });
     ASSERT_TRUE(base().KeyPads().Locate("ID", 2));
     page_.resize(894, 540);
     page_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page_));
   }
+
+  void TearDown() override { SetGuardedErrorBox({}); }
 
   QWidget* GridViewport() const { return page_.GoodsGrid()->viewport(); }
   QPoint RowCentre(int row) const {
