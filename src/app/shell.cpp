@@ -14,10 +14,12 @@
 #include "discovery/scales_thread.h"
 #include "discovery/serial_search.h"
 #include "i18n/lang_text.h"
+#include "keypad/keypad_layouts.h"
 #include "ui/base_manager_group.h"
 #include "ui/elided_label.h"
 #include "ui/exchange_commands.h"
 #include "ui/goods_page.h"
+#include "ui/keypad_page.h"
 #include "ui/language_group.h"
 #include "ui/help_topics.h"
 #include "ui/help_window.h"
@@ -44,6 +46,7 @@ Shell::Shell(Workspace& workspace, MainWindow& window)
   connect(&window_, &MainWindow::Closing, this, &Shell::ShutDown, Qt::DirectConnection);
   window_.BaseSheet()->Attach(workspace_);
   connect(window_.BaseSheet(), &GoodsPage::PreviewRedrawRequested, this, &Shell::RedrawPreview);
+  window_.KeysSheet()->Attach(workspace_);
   window_.SettingsSheet()->ManagerGroup()->Attach(*database_manager_);
   connect(window_.SettingsSheet()->MiscGroup(), &LanguageGroup::LanguageChosen, this,
           [this](const QString& code) {
@@ -124,6 +127,7 @@ void Shell::OpenDataBase() {
     ticket->LoadHeaderLines();
     workspace_.TempProduct.resize(workspace_.base().Goods().fields().size());
     window_.BaseSheet()->DisableGoodsWhenEmpty();
+    window_.KeysSheet()->FillKeypad(kFallbackLayout);
     window_.BaseSheet()->FillSearchChooser();
     help_window_->SetHelpFolder(HelpFolderOf(workspace_.language().LangDir()));
     window_.SettingsSheet()->DatabaseLabel()->SetFullText(workspace_.Database());

@@ -22,6 +22,7 @@
 #include "ui/guarded_call.h"
 #include "ui/products_grid.h"
 #include "ui/ticket_settings_panel.h"
+#include "ui/tool_bar.h"
 #include "workspace/workspace.h"
 
 namespace quibrel {
@@ -32,13 +33,6 @@ namespace {
 constexpr int kSearchLimits[kGoodsColumnCount] = {8, 0, 0, 0, 7, 3};
 constexpr int kNoLimit = 32767;  // QLineEdit's own maximum
 constexpr int kPluColumn = 0, kPriceColumn = 4, kShelfLifeColumn = 5;
-
-QFrame* Separator(QWidget* parent) {
-  auto* line = new QFrame(parent);
-  line->setFrameShape(QFrame::VLine);
-  line->setFrameShadow(QFrame::Sunken);
-  return line;
-}
 
 }  // namespace
 
@@ -78,12 +72,12 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
   toolbar_layout->addWidget(add_button_);
   toolbar_layout->addWidget(copy_button_);
   toolbar_layout->addWidget(delete_button_);
-  toolbar_layout->addWidget(Separator(toolbar));
+  toolbar_layout->addWidget(ToolBarSeparator(toolbar));
   toolbar_layout->addWidget(transmit_button_);
   toolbar_layout->addWidget(receive_button_);
-  toolbar_layout->addWidget(Separator(toolbar));
+  toolbar_layout->addWidget(ToolBarSeparator(toolbar));
   toolbar_layout->addWidget(word_button_);
-  toolbar_layout->addWidget(Separator(toolbar));
+  toolbar_layout->addWidget(ToolBarSeparator(toolbar));
   toolbar_layout->addWidget(to_card_button_);
   toolbar_layout->addWidget(from_card_button_);
   toolbar_layout->addStretch(1);
@@ -159,13 +153,7 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
 }
 
 QToolButton* GoodsPage::MakeButton(const char* name, const QString& text, int icon) {
-  auto* button = new QToolButton(this);
-  button->setObjectName(name);
-  button->setText(text);
-  button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
-  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  button->setAutoRaise(true);
-  return button;
+  return MakeToolButton(this, name, text, static_cast<QStyle::StandardPixmap>(icon));
 }
 
 RowSet& GoodsPage::Goods() const { return workspace_->base().Goods(); }

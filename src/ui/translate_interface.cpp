@@ -48,6 +48,8 @@ const std::vector<CaptionEntry>& CaptionTable() {
       {"ReceiveKeypadButton", 0, "Keys", "Download", "Download"},
       {"KeypadToCardButton", 0, "Keys", "Save", "Save"},
       {"KeypadFromCardButton", 0, "Keys", "Load", "Load"},
+      {"AddLayoutButton", 0, "Keys", "AddLayout", "Add layout"},
+      {"DeleteLayoutButton", 0, "Keys", "DeleteLayout", "Delete layout"},
       {"KeyProductsGrid", 1, "Keys", "PLU", "PLU"},
       {"KeyProductsGrid", 2, "Keys", "Name1", "Name (line 1)"},
       {"KeyProductsGrid", 3, "Keys", "Name2", "Name (line 2)"},
