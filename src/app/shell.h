@@ -34,6 +34,9 @@ class Shell : public QObject {
   void PageChanged(int index);
   // The close handler's steps: closing message, close the base, stop the search, compact.
   void ShutDown();
+  // Draws the label preview of the current goods item; a failure is shown once and ends nothing
+  // else.
+  void RedrawPreview();
 
   // Where long operations report: the status panel, made at the end of StartUp.
   StatusSink& Status();

@@ -21,7 +21,8 @@
 #include "ui/open_as_new_document.h"
 #include "ui/guarded_call.h"
 #include "ui/products_grid.h"
-#include "ui/toolbar_button.h"
+#include "ui/ticket_settings_panel.h"
+#include "ui/tool_bar.h"
 #include "workspace/workspace.h"
 
 namespace quibrel {
@@ -32,13 +33,6 @@ namespace {
 constexpr int kSearchLimits[kGoodsColumnCount] = {8, 0, 0, 0, 7, 3};
 constexpr int kNoLimit = 32767;  // QLineEdit's own maximum
 constexpr int kPluColumn = 0, kPriceColumn = 4, kShelfLifeColumn = 5;
-
-QFrame* Separator(QWidget* parent) {
-  auto* line = new QFrame(parent);
-  line->setFrameShape(QFrame::VLine);
-  line->setFrameShadow(QFrame::Sunken);
-  return line;
-}
 
 }  // namespace
 
@@ -78,12 +72,12 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
   toolbar_layout->addWidget(add_button_);
   toolbar_layout->addWidget(copy_button_);
   toolbar_layout->addWidget(delete_button_);
-  toolbar_layout->addWidget(Separator(toolbar));
+  toolbar_layout->addWidget(ToolBarSeparator(toolbar));
   toolbar_layout->addWidget(transmit_button_);
   toolbar_layout->addWidget(receive_button_);
-  toolbar_layout->addWidget(Separator(toolbar));
+  toolbar_layout->addWidget(ToolBarSeparator(toolbar));
   toolbar_layout->addWidget(word_button_);
-  toolbar_layout->addWidget(Separator(toolbar));
+  toolbar_layout->addWidget(ToolBarSeparator(toolbar));
   toolbar_layout->addWidget(to_card_button_);
   toolbar_layout->addWidget(from_card_button_);
   toolbar_layout->addStretch(1);
@@ -117,12 +111,11 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
   goods_column->addWidget(grid_, 1);
   goods_column->addLayout(search_bar);
 
-  ticket_panel_ = new QFrame(this);
-  ticket_panel_->setObjectName("TicketPanel");
-  static_cast<QFrame*>(ticket_panel_)->setFrameShape(QFrame::StyledPanel);
+  ticket_panel_ = new TicketSettingsPanel(this);
   // The label preview is shown at half size, 216 pixels wide, with its settings above it.
   ticket_panel_->setFixedWidth(240);
-  ticket_panel_->setLayout(new QVBoxLayout);
+  connect(ticket_panel_, &TicketSettingsPanel::RedrawRequested, this,
+          &GoodsPage::PreviewRedrawRequested);
 
   auto* page_layout = new QHBoxLayout(this);
   page_layout->setContentsMargins(6, 6, 6, 6);
@@ -160,13 +153,15 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
 }
 
 QToolButton* GoodsPage::MakeButton(const char* name, const QString& text, int icon) {
-  return new ToolbarButton(name, text, static_cast<QStyle::StandardPixmap>(icon), this);
+  return MakeToolButton(this, name, text, static_cast<QStyle::StandardPixmap>(icon));
 }
 
 RowSet& GoodsPage::Goods() const { return workspace_->base().Goods(); }
 
 void GoodsPage::Attach(Workspace& workspace) {
   workspace_ = &workspace;
+  ticket_panel_->Attach(workspace);
+  ticket_panel_->SetErrorBox([this](const QString& text) { ShowRefusal(text); });
   RowSet& goods = workspace.base().Goods();
   grid_->SetRowSet(goods);
   goods.SetFilter([this](const RowSet::Values& values) {

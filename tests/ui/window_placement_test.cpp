@@ -10,6 +10,7 @@
 #include "ui/goods_page.h"
 #include "ui/main_window.h"
 #include "ui/products_grid.h"
+#include "ui/ticket_settings_panel.h"
 #include "ui/window_placement.h"
 #include "workspace/workspace.h"
 

@@ -1,5 +1,6 @@
-#include "ui/toolbar_button.h"
+#include "ui/tool_bar.h"
 
+#include <QFrame>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
@@ -40,6 +41,7 @@ QString ToolbarButton::Wrapped(const QString& text, const QFontMetrics& metrics)
 }
 
 QSize ToolbarButton::sizeHint() const {
+  if (toolButtonStyle() != Qt::ToolButtonTextUnderIcon) return QToolButton::sizeHint();
   ensurePolished();
   QStyleOptionToolButton option;
   initStyleOption(&option);
@@ -53,12 +55,29 @@ QSize ToolbarButton::sizeHint() const {
   return style()->sizeFromContents(QStyle::CT_ToolButton, &option, QSize(width, height), this);
 }
 
-void ToolbarButton::paintEvent(QPaintEvent*) {
+void ToolbarButton::paintEvent(QPaintEvent* event) {
+  if (toolButtonStyle() != Qt::ToolButtonTextUnderIcon) {
+    QToolButton::paintEvent(event);
+    return;
+  }
   QStylePainter painter(this);
   QStyleOptionToolButton option;
   initStyleOption(&option);
   option.text = Wrapped(option.text, fontMetrics());
   painter.drawComplexControl(QStyle::CC_ToolButton, option);
+}
+
+
+QToolButton* MakeToolButton(QWidget* parent, const char* name, const QString& text,
+                            QStyle::StandardPixmap icon) {
+  return new ToolbarButton(name, text, icon, parent);
+}
+
+QFrame* ToolBarSeparator(QWidget* parent) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(QFrame::VLine);
+  line->setFrameShadow(QFrame::Sunken);
+  return line;
 }
 
 }  // namespace quibrel
