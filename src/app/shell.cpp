@@ -16,6 +16,7 @@
 #include "i18n/lang_text.h"
 #include "ui/elided_label.h"
 #include "ui/exchange_commands.h"
+#include "ui/goods_csv_commands.h"
 #include "ui/goods_page.h"
 #include "ui/language_group.h"
 #include "ui/help_topics.h"
@@ -92,6 +93,7 @@ void Shell::StartUp() {
   exchange_ = std::make_unique<ExchangeCommands>(workspace_, *scales_thread_, *scales_form_,
                                                  *status_);
   exchange_->Attach(window_);
+  goods_csv_ = std::make_unique<GoodsCsvCommands>(workspace_, *window_.BaseSheet(), *status_);
 }
 
 StatusSink& Shell::Status() {

@@ -26,7 +26,7 @@ void CheckIsText(const QByteArray& utf8) {
   for (qsizetype i = 0; i < utf8.size(); ++i) {
     const auto c = static_cast<unsigned char>(utf8[i]);
     if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
-      throw QuibrelError(LangText("Text", "CsvNotText",
+      throw QuibrelError(LangText("Import", "CsvNotText",
                                   "Line %1 holds bytes that are not text: this is not a price "
                                   "list saved as CSV or text")
                              .arg(LineOfOffset(utf8, i)));
@@ -57,7 +57,7 @@ bool IsUtf8(const QByteArray& bytes) {
     if (!IsUtf8(text)) break;
     ++line;
   }
-  throw QuibrelError(LangText("Text", "CsvNotUtf8",
+  throw QuibrelError(LangText("Import", "CsvNotUtf8",
                               "Line %1 is not UTF-8 text; read the file in the legacy code page")
                          .arg(line));
 }
@@ -68,7 +68,7 @@ QByteArray ToUtf8(QByteArray bytes, const CsvOptions& options, CsvEncoding* foun
   if (bytes.startsWith("\xEF\xBB\xBF")) {
     bytes.remove(0, 3);
     if (encoding == CsvEncoding::kAuto) encoding = CsvEncoding::kUtf8;
-  } else if (encoding == CsvEncoding::kAuto &&
+  } else if ((encoding == CsvEncoding::kAuto || encoding == CsvEncoding::kUtf16) &&
              (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))) {
     QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
                                                         : QStringDecoder::Utf16BE);
@@ -77,7 +77,7 @@ QByteArray ToUtf8(QByteArray bytes, const CsvOptions& options, CsvEncoding* foun
   }
   // Old DOS programs end their files with Ctrl-Z.
   if (bytes.endsWith('\x1A')) bytes.chop(1);
-  if (encoding == CsvEncoding::kAuto) {
+  if (encoding == CsvEncoding::kAuto || encoding == CsvEncoding::kUtf16) {
     encoding = IsUtf8(bytes) ? CsvEncoding::kUtf8 : CsvEncoding::kLegacy;
   }
   *found = encoding;
@@ -118,7 +118,7 @@ class RecordParser {
     }
     if (!Full()) {
       if (csv_fini(&parser_, &OnField, &OnRow, this) != 0) {
-        throw QuibrelError(LangText("Text", "CsvOpenQuote",
+        throw QuibrelError(LangText("Import", "CsvOpenQuote",
                                     "The quote that opens a field on line %1 is never closed")
                                .arg(row_line_));
       }
@@ -140,7 +140,7 @@ class RecordParser {
     }
     row_bytes_ += length;
     if (row_bytes_ > kMaxCsvRowBytes) {
-      throw QuibrelError(LangText("Text", "CsvRowTooLong",
+      throw QuibrelError(LangText("Import", "CsvRowTooLong",
                                   "The row on line %1 is longer than %2 bytes: this is not a "
                                   "price list, or a quote is missing its partner")
                              .arg(row_line_)
@@ -151,7 +151,7 @@ class RecordParser {
     const size_t parsed = csv_parse(&parser_, bytes, static_cast<size_t>(length), &OnField,
                                     &OnRow, this);
     if (parsed != static_cast<size_t>(length)) {
-      throw QuibrelError(LangText("Text", "CsvQuote",
+      throw QuibrelError(LangText("Import", "CsvQuote",
                                   "Line %1: a quote is out of place. A field that holds a "
                                   "quote is written in quotes, with the quote doubled")
                              .arg(line));
@@ -170,7 +170,7 @@ class RecordParser {
 
   void CheckCallbacks() {
     if (too_many_fields_) {
-      throw QuibrelError(LangText("Text", "CsvTooManyFields",
+      throw QuibrelError(LangText("Import", "CsvTooManyFields",
                                   "The row on line %1 has more than %2 fields: this is not a "
                                   "price list")
                              .arg(row_line_)
@@ -253,7 +253,7 @@ int FilledCellCount(const QStringList& cells) {
 
 CsvTable ReadCsv(const QByteArray& bytes, const CsvOptions& options) {
   if (bytes.size() > kMaxCsvFileBytes) {
-    throw QuibrelError(LangText("Text", "CsvTooLarge",
+    throw QuibrelError(LangText("Import", "CsvTooLarge",
                                 "The file is larger than %1 MB: this is not a price list")
                            .arg(kMaxCsvFileBytes / (1024 * 1024)));
   }

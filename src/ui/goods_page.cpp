@@ -59,6 +59,10 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
                                QStyle::SP_DialogSaveButton);
   from_card_button_ = MakeButton("ProductsFromCardButton", LangText("Products", "Load", "Load"),
                                  QStyle::SP_DialogOpenButton);
+  import_button_ = MakeButton("ImportProductsButton", LangText("Products", "Import", "Import"),
+                              QStyle::SP_FileLinkIcon);
+  csv_button_ = MakeButton("ExportCsvButton", LangText("Products", "ExportCsv", "Export list"),
+                           QStyle::SP_FileDialogListView);
   // Their commands belong to the exchange, export and card work; the exchange buttons are
   // enabled once the first scale search has ended.
   for (QToolButton* button : {transmit_button_, receive_button_, word_button_, to_card_button_,
@@ -79,6 +83,8 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
   toolbar_layout->addWidget(receive_button_);
   toolbar_layout->addWidget(Separator(toolbar));
   toolbar_layout->addWidget(word_button_);
+  toolbar_layout->addWidget(import_button_);
+  toolbar_layout->addWidget(csv_button_);
   toolbar_layout->addWidget(Separator(toolbar));
   toolbar_layout->addWidget(to_card_button_);
   toolbar_layout->addWidget(from_card_button_);
