@@ -88,9 +88,8 @@ int RunGoodsImport(CliContext& context) {
   } else if (named) {
     request.columns = *named;
   } else if (!table.records.isEmpty()) {
-    PrintError(QStringLiteral("%1 has no header row that names its columns; say what each "
-                              "column holds with --columns plu,name1,name2,type,price,shelf-life,-")
-                   .arg(path));
+    PrintError(QStringLiteral("The file has no header row that names its columns; say what each "
+                              "column holds with --columns plu,name1,name2,type,price,shelf-life,-"));
     return 1;
   } else {
     request.columns = {GoodsRole::kPlu};  // the import says the file holds no goods
