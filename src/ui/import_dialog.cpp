@@ -263,10 +263,10 @@ void ImportDialog::RunImport(bool store_good_rows) {
   if (report_.Passed() == 0) {
     ShowMessage(LangText("Import", "NonePass", "No row passes the checks; nothing was stored."));
   } else {
-    ShowMessage(LangText("Import", "Refused", "%1 rows were refused; nothing was stored.")
+    ShowMessage(LangText("Import", "Refused", "Rows refused: %1. Nothing was stored.")
                     .arg(report_.refused.size()));
     good_rows_button_->setText(
-        LangText("Import", "GoodRows", "Import the %1 rows that pass").arg(report_.Passed()));
+        LangText("Import", "GoodRows", "Import the rows that pass (%1)").arg(report_.Passed()));
     good_rows_button_->show();
   }
   for (qsizetype i = 0; i < std::min<qsizetype>(report_.refused.size(), kListedRefusals); ++i) {
