@@ -145,6 +145,9 @@ TEST_F(GoodsCsvPageTest, ExportListWritesTheListAsShownInTheGridsColumnOrder) {
   goods().SetSort("PLU", Qt::AscendingOrder);
   page_.Grid()->horizontalHeader()->moveSection(4, 0);  // the operator put Price first
   file_ = folder_.Path("Export/list.csv");
+  if (qEnvironmentVariableIsSet("QUIBREL_PICTURES")) {
+    page_.grab().save(qEnvironmentVariable("QUIBREL_PICTURES") + "/goods-page.png");
+  }
   page_.ExportCsvButton()->click();
   EXPECT_EQ(folder_.ReadFile("Export/list.csv"),
             "\xEF\xBB\xBFPrice;PLU;ZirkName1;ZirkName2;Type;ZirkDuringDate\r\n"
