@@ -138,9 +138,9 @@ class RowChecker {
       return others_stored + (earlier_line > 0 ? 1 : 0);
     };
     std::optional<QString> refusal = CheckGoodsItem(item, request_.weight_word, duplicates);
-    const QString duplicate_text =
-        LangText("Text", "PLUExists", "PLU exists") + ": " + QString::number(plu_number);
-    if (refusal && earlier_line > 0 && *refusal == duplicate_text) {
+    if (refusal && earlier_line > 0 &&
+        *refusal ==
+            LangText("Text", "PLUExists", "PLU exists") + ": " + QString::number(plu_number)) {
       *refusal += ' ' + LangText("Import", "SeenOnLine", "(also on line %1)").arg(earlier_line);
     }
     return refusal;
