@@ -8,6 +8,7 @@
 #include "core/quibrel_error.h"
 #include "db/goods_base.h"
 #include "db/goods_rules.h"
+#include "db/goods_writer.h"
 #include "db/money_format.h"
 #include "i18n/lang_text.h"
 
@@ -123,8 +124,13 @@ class RowChecker {
       if (std::optional<QString> refusal = ConvertGoodsInput(RoleField(role), cell, &value)) {
         return refusal;
       }
-      (role == GoodsRole::kName1 ? item.name1
-                                 : role == GoodsRole::kName2 ? item.name2 : item.shelf_life) = value;
+      if (role == GoodsRole::kName1) {
+        item.name1 = value;
+      } else if (role == GoodsRole::kName2) {
+        item.name2 = value;
+      } else {
+        item.shelf_life = value;
+      }
     }
 
     // A PLU seen on an earlier row is a duplicate whatever became of that row.
@@ -185,45 +191,6 @@ class RowChecker {
   const GoodsImportRequest& request_;
   int columns_;
   QHash<qint64, int> first_line_;
-};
-
-class GoodsWriter {
- public:
-  explicit GoodsWriter(QSqlDatabase& connection)
-      : insert_(connection), update_(connection), clear_(connection) {
-    if (!insert_.prepare(QStringLiteral(
-            "INSERT INTO Products (PLU, ZirkName1, ZirkName2, Type, Price, ZirkDuringDate) "
-            "VALUES (?, ?, ?, ?, ?, ?)"))) {
-      ThrowDatabaseError(insert_);
-    }
-    if (!update_.prepare(QStringLiteral(
-            "UPDATE Products SET PLU = ?, ZirkName1 = ?, ZirkName2 = ?, Type = ?, Price = ?, "
-            "ZirkDuringDate = ? WHERE ID = ?"))) {
-      ThrowDatabaseError(update_);
-    }
-  }
-
-  void DeleteAll() {
-    if (!clear_.exec(QStringLiteral("DELETE FROM Products"))) ThrowDatabaseError(clear_);
-  }
-  void Insert(const GoodsItem& item) { Run(insert_, item, false); }
-  void Update(const GoodsItem& item) { Run(update_, item, true); }
-
- private:
-  static void Run(QSqlQuery& query, const GoodsItem& item, bool with_id) {
-    query.bindValue(0, item.plu);
-    query.bindValue(1, item.name1);
-    query.bindValue(2, item.name2);
-    query.bindValue(3, item.type);
-    query.bindValue(4, item.price);
-    query.bindValue(5, item.shelf_life);
-    if (with_id) query.bindValue(6, item.id);
-    if (!query.exec()) ThrowDatabaseError(query);
-  }
-
-  QSqlQuery insert_;
-  QSqlQuery update_;
-  QSqlQuery clear_;
 };
 
 void Store(GoodsBase& base, const std::vector<CheckedRow>& rows, ImportMode mode) {
