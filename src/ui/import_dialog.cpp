@@ -109,15 +109,15 @@ ImportDialog::ImportDialog(const QByteArray& bytes, const QString& file_name,
   layout->addWidget(refused_list_);
   layout->addLayout(buttons);
 
-  connect(delimiter_combo_, &QComboBox::currentIndexChanged, this, [this] {
-    if (!filling_) {
-      ReadFile(char(delimiter_combo_->currentData().toInt()),
-               CsvEncoding(encoding_combo_->currentData().toInt()));
-    }
-  });
-  connect(encoding_combo_, &QComboBox::currentIndexChanged, this, [this] {
-    if (!filling_) ReadFile(0, CsvEncoding(encoding_combo_->currentData().toInt()));
-  });
+  // Either choice reads the file again with both as they stand.
+  for (QComboBox* combo : {delimiter_combo_, encoding_combo_}) {
+    connect(combo, &QComboBox::currentIndexChanged, this, [this] {
+      if (!filling_) {
+        ReadFile(char(delimiter_combo_->currentData().toInt()),
+                 CsvEncoding(encoding_combo_->currentData().toInt()));
+      }
+    });
+  }
   connect(header_check_, &QCheckBox::toggled, this, [this] {
     if (filling_) return;
     columns_.resize(ColumnCount(table_, header_check_->isChecked()), GoodsRole::kIgnore);
