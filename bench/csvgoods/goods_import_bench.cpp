@@ -59,6 +59,13 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
+// Reading alone: decoding, finding the delimiter and splitting the fields.
+void BM_ReadCsv100k(benchmark::State& state) {
+  const QByteArray bytes = PriceList(0);
+  for (auto _ : state) benchmark::DoNotOptimize(ReadCsv(bytes, CsvOptions{}));
+}
+BENCHMARK(BM_ReadCsv100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_ImportUpdate100k(benchmark::State& state) {
   Base base;
   GoodsBase& goods = base.workspace->base();
