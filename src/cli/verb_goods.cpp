@@ -1,6 +1,7 @@
 #include <optional>
 
 #include "cli/cli_verb.h"
+#include "cli/goods_export.h"
 #include "cli/goods_work.h"
 #include "cli/verb_goods_csv.h"
 #include "db/goods_base.h"
@@ -145,7 +146,7 @@ const CliVerbRegistration kGoods(
     {"goods list | add [--plu N] [--name1 T] [--name2 T] [--type T] [--price T] "
      "[--shelf-life D] | delete --plu N | import FILE [--mode update|replace] "
      "[--delimiter ','|';'|tab] [--encoding utf-8|legacy] "
-     "[--columns plu,name1,name2,type,price,shelf-life,-] [--skip-refused] | export FILE.csv",
+     "[--columns plu,name1,name2,type,price,shelf-life,-] [--skip-refused] | export FILE.csv|FILE.docx",
      "list, add (checked as the window checks), delete, import or export goods items", true,
      RunGoods});
 

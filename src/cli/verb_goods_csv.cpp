@@ -114,19 +114,8 @@ int RunGoodsImport(CliContext& context) {
   return 1;
 }
 
-int RunGoodsExport(CliContext& context) {
-  CliArguments arguments(context.arguments);
-  const QString path = arguments.TakeArgument("file");
-  arguments.ExpectEnd();
-  if (!path.endsWith(".csv", Qt::CaseInsensitive)) {
-    throw CliUsageError{"the file's extension names the format: FILE.csv (a price list for "
-                        "other programs) or FILE.docx (a document)"};
-  }
-  PrepareGoodsWork(context.workspace);
-  const RowSet& goods = context.workspace.base().Goods();
-  ExportGoodsCsv(goods, path);
-  PrintLine(QStringLiteral("goods: %1 items written to %2").arg(goods.RecordCount()).arg(path));
-  return 0;
+void WriteGoodsCsv(Workspace& workspace, const QString& file) {
+  ExportGoodsCsv(workspace.base().Goods(), file);
 }
 
 }  // namespace quibrel

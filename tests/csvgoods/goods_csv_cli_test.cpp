@@ -109,7 +109,7 @@ TEST(GoodsCsvCliTest, ExportsByTheFilesExtension) {
             "3;\"Tea; green\";;weight;1234.50;0\r\n");
   const CliResult other = RunCli(folder, {"goods", "export", folder.Path("goods.xls")});
   EXPECT_EQ(other.exit_code, 2);
-  EXPECT_TRUE(other.err.contains("FILE.csv") && other.err.contains("FILE.docx"))
+  EXPECT_TRUE(other.err.contains(".csv (") && other.err.contains(".docx ("))
       << other.err.toStdString();
 }
 
