@@ -95,6 +95,10 @@ class RowChecker {
       return refusal;
     }
     const qint64 plu_number = IsNull(plu) ? 0 : plu.toLongLong();
+    // A PLU seen on an earlier row is a duplicate whatever became of that row.
+    const auto earlier = first_line_.constFind(plu_number);
+    const int earlier_line = earlier == first_line_.cend() ? 0 : *earlier;
+    if (earlier_line == 0) first_line_.insert(plu_number, record.line);
     const GoodsItem* stored = stored_.Find(plu_number);
     // In update mode the item starts as stored; a new one, and every one in replace mode, starts
     // as the New button makes it.
@@ -133,10 +137,6 @@ class RowChecker {
       }
     }
 
-    // A PLU seen on an earlier row is a duplicate whatever became of that row.
-    const auto earlier = first_line_.constFind(plu_number);
-    const int earlier_line = earlier == first_line_.cend() ? 0 : *earlier;
-    if (earlier_line == 0) first_line_.insert(plu_number, record.line);
     const bool matched = request_.mode == ImportMode::kUpdate && stored != nullptr;
     const DuplicateCount duplicates = [&](qint64 number, qint64) {
       const int others_stored =

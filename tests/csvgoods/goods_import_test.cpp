@@ -89,12 +89,18 @@ TEST_F(GoodsImportTest, ARefusedRowStoresNothingAndNamesItsLineWithTheGridsMessa
 
 TEST_F(GoodsImportTest, TheOperatorMayStoreTheRowsThatPass) {
   Seed({{1, "Old"}});
-  const QByteArray file = "PLU;ZirkName1;Price\n2;Milk;2\n3;Tea;10000\n2;Again;1\n";
+  const QByteArray file =
+      "PLU;ZirkName1;Price;Type\n2;Milk;2;w\n3;Tea;10000;w\n2;Again;1;w\n6;Salt;1;litre\n"
+      "6;Salt;1;w\n";
   GoodsImportReport report = Import(file, ImportMode::kUpdate, true);
   EXPECT_TRUE(report.stored);
   EXPECT_EQ(report.added, 1);
-  EXPECT_EQ(Lines(report), (QStringList{"line 3: Incorrect price: 10000",
-                                        "line 4: PLU exists: 2 (also on line 2)"}));
+  // A PLU that repeats an earlier row's is refused, whatever became of that row.
+  EXPECT_EQ(Lines(report),
+            (QStringList{"line 3: Incorrect price: 10000", "line 4: PLU exists: 2 (also on line 2)",
+                         "line 5: Unknown type \"litre\": write the weight or count word, w or c, "
+                         "kg or pcs",
+                         "line 6: PLU exists: 6 (also on line 5)"}));
   EXPECT_EQ(StoredRows(), (QStringList{"1|Old||weight|1,00 |0", "2|Milk||weight|2,00 |0"}));
   EXPECT_EQ(VisiblePlus(), (QList<int>{1, 2}));  // the row set was read again
 
