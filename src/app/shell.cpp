@@ -18,6 +18,7 @@
 #include "ui/base_manager_group.h"
 #include "ui/elided_label.h"
 #include "ui/exchange_commands.h"
+#include "ui/goods_csv_commands.h"
 #include "ui/goods_page.h"
 #include "ui/keypad_page.h"
 #include "ui/language_group.h"
@@ -103,6 +104,7 @@ void Shell::StartUp() {
   exchange_ = std::make_unique<ExchangeCommands>(workspace_, *scales_thread_, *scales_form_,
                                                  *status_);
   exchange_->Attach(window_);
+  goods_csv_ = std::make_unique<GoodsCsvCommands>(workspace_, *window_.BaseSheet(), *status_);
 }
 
 StatusSink& Shell::Status() {

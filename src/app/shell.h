@@ -12,6 +12,7 @@ class MainWindow;
 class PanelStatusSink;
 class StatusSink;
 class ExchangeCommands;
+class GoodsCsvCommands;
 class TScalesForm;
 class TScalesThread;
 class TMessagePanel;
@@ -51,6 +52,8 @@ class Shell : public QObject {
   TScalesForm* ScalesForm() const { return scales_form_.get(); }
   // The exchanges with the scales and Timer1; null until StartUp has made them.
   ExchangeCommands* Exchange() const { return exchange_.get(); }
+  // The price list import and export of the goods page; null until StartUp has made them.
+  GoodsCsvCommands* GoodsCsv() const { return goods_csv_.get(); }
 
   // Whether the last OpenDataBase ran to its end.
   bool LastOpenCompleted() const { return open_completed_; }
@@ -76,6 +79,7 @@ class Shell : public QObject {
   std::unique_ptr<TScalesThread> scales_thread_;
   std::unique_ptr<TScalesForm> scales_form_;
   std::unique_ptr<ExchangeCommands> exchange_;
+  std::unique_ptr<GoodsCsvCommands> goods_csv_;
   std::unique_ptr<TMessagePanel> message_panel_;
   std::unique_ptr<PanelStatusSink> status_;
   bool open_completed_ = false;

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QStyle>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -56,6 +57,10 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
                                QStyle::SP_DialogSaveButton);
   from_card_button_ = MakeButton("ProductsFromCardButton", LangText("Products", "Load", "Load"),
                                  QStyle::SP_DialogOpenButton);
+  import_button_ = MakeButton("ImportProductsButton", LangText("Products", "Import", "Import"),
+                              QStyle::SP_FileLinkIcon);
+  csv_button_ = MakeButton("ExportCsvButton", LangText("Products", "ExportCsv", "Export list"),
+                           QStyle::SP_FileDialogListView);
   // Their commands belong to the exchange and card work, and the export is wired when the page
   // is attached to the goods; the exchange buttons are enabled once the first scale search has
   // ended.
@@ -64,23 +69,21 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
     button->setEnabled(false);
   }
 
-  auto* toolbar = new QWidget(this);
+  // A tool bar, so that buttons that do not fit (long captions in some languages) move into its
+  // extension menu instead of widening the window past its size.
+  auto* toolbar = new QToolBar(this);
   toolbar->setObjectName("ProductsToolBar");
-  auto* toolbar_layout = new QHBoxLayout(toolbar);
-  toolbar_layout->setContentsMargins(0, 0, 0, 0);
-  toolbar_layout->setSpacing(2);
-  toolbar_layout->addWidget(add_button_);
-  toolbar_layout->addWidget(copy_button_);
-  toolbar_layout->addWidget(delete_button_);
-  toolbar_layout->addWidget(ToolBarSeparator(toolbar));
-  toolbar_layout->addWidget(transmit_button_);
-  toolbar_layout->addWidget(receive_button_);
-  toolbar_layout->addWidget(ToolBarSeparator(toolbar));
-  toolbar_layout->addWidget(word_button_);
-  toolbar_layout->addWidget(ToolBarSeparator(toolbar));
-  toolbar_layout->addWidget(to_card_button_);
-  toolbar_layout->addWidget(from_card_button_);
-  toolbar_layout->addStretch(1);
+  toolbar->setMovable(false);
+  toolbar->setFloatable(false);
+  toolbar->setIconSize(QSize(16, 16));
+  toolbar->setStyleSheet("QToolBar { border: 0px; padding: 0px; spacing: 2px; }");
+  for (QToolButton* button : {add_button_, copy_button_, delete_button_}) toolbar->addWidget(button);
+  toolbar->addSeparator();
+  for (QToolButton* button : {transmit_button_, receive_button_}) toolbar->addWidget(button);
+  toolbar->addSeparator();
+  for (QToolButton* button : {word_button_, import_button_, csv_button_}) toolbar->addWidget(button);
+  toolbar->addSeparator();
+  for (QToolButton* button : {to_card_button_, from_card_button_}) toolbar->addWidget(button);
 
   grid_ = new ProductsGrid(this);
 

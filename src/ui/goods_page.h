@@ -64,6 +64,9 @@ class GoodsPage : public QWidget {
   QToolButton* ProductsToWordButton() const { return word_button_; }
   QToolButton* ProductsToCardButton() const { return to_card_button_; }
   QToolButton* ProductsFromCardButton() const { return from_card_button_; }
+  // Price lists from and for other programs.
+  QToolButton* ImportProductsButton() const { return import_button_; }
+  QToolButton* ExportCsvButton() const { return csv_button_; }
   // The right-hand panel for the label settings and preview.
   TicketSettingsPanel* TicketPanel() const { return ticket_panel_; }
 
@@ -107,6 +110,8 @@ class GoodsPage : public QWidget {
   QToolButton* word_button_;
   QToolButton* to_card_button_;
   QToolButton* from_card_button_;
+  QToolButton* import_button_;
+  QToolButton* csv_button_;
   TicketSettingsPanel* ticket_panel_;
 
   QuestionBox question_box_;

@@ -30,6 +30,8 @@ const std::vector<CaptionEntry>& CaptionTable() {
       {"ReceiveProductsButton", 0, "Products", "Download", "Download"},
       {"ProductsToCardButton", 0, "Products", "Save", "Save"},
       {"ProductsFromCardButton", 0, "Products", "Load", "Load"},
+      {"ImportProductsButton", 0, "Products", "Import", "Import"},
+      {"ExportCsvButton", 0, "Products", "ExportCsv", "Export list"},
       {"ProductsGrid", 1, "Products", "PLU", "PLU"},
       {"ProductsGrid", 2, "Products", "Name1", "Name (line 1)"},
       {"ProductsGrid", 3, "Products", "Name2", "Name (line 2)"},
