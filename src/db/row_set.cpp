@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/quibrel_error.h"
+#include "i18n/lang_text.h"
 
 namespace quibrel {
 
@@ -106,7 +107,6 @@ void RowSet::Requery() {
 }
 
 void RowSet::ReadRows() {
-  rows_.clear();
   QSqlQuery query(connection_);
   query.setForwardOnly(true);
   if (!query.exec(QStringLiteral("SELECT \"%1\" FROM \"%2\" ORDER BY ID")
@@ -115,11 +115,22 @@ void RowSet::ReadRows() {
                            .arg(table_, query.lastError().text()));
   }
   const int count = static_cast<int>(fields_.size());
+  std::vector<Row> rows;
   while (query.next()) {
     Values values(count);
     for (int i = 0; i < count; ++i) values[i] = query.value(i);
-    rows_.push_back(Row{next_serial_++, std::move(values), true});
+    rows.push_back(Row{next_serial_++, std::move(values), true});
   }
+  // A read error (a damaged page, an I/O error) ends the rows just as the last row does. A
+  // shortened list would pass for the whole table and be sent to the scales, so the rows in
+  // memory are only replaced by a complete read.
+  if (query.lastError().isValid()) {
+    throw QuibrelError(LangText("Database", "Damaged",
+                                "The goods base %1 is damaged: the table %2 could not be read "
+                                "to its end (%3).")
+                           .arg(connection_.databaseName(), table_, query.lastError().text()));
+  }
+  rows_ = std::move(rows);
 }
 
 bool RowSet::Accepts(const Row& row) const {

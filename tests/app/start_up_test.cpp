@@ -8,6 +8,7 @@
 #include "app/shell.h"
 #include "db/goods_base.h"
 #include "i18n/ini_file.h"
+#include "support/damaged_base.h"
 #include "support/temp_program_folder.h"
 #include "ui/elided_label.h"
 #include "ui/main_window.h"
@@ -60,6 +61,17 @@ class StartUpTest : public ::testing::Test {
     base.Goods().Append();
     base.Goods().SetFieldValue("PLU", plu);
     ASSERT_TRUE(base.Goods().Post());
+  }
+
+  // A goods base whose goods run over many pages, with every page after the first of them
+  // overwritten with garbage: the first rows still read, then the table breaks off.
+  static QByteArray DamagedBase() {
+    TempProgramFolder scratch(false);
+    const QString path = scratch.Path("Data/Damaged.db");
+    EXPECT_TRUE(QFile::copy(scratch.Path("System/Default.db"), path));
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    testing::DamagePagesAfter(path, testing::FillGoodsOverManyPages(path, 2000));
+    return scratch.ReadFile("Data/Damaged.db");
   }
 
   std::unique_ptr<TempProgramFolder> folder_ = std::make_unique<TempProgramFolder>();
@@ -168,6 +180,7 @@ TEST_F(StartUpTest, BadBasesEndTheSequenceWithAMessageNamingTheFile) {
       {"folder", "Data", "", false, "folder"},
       {"not a database", "Data/Notes.db", "shopping list\n", false, "not a database"},
       {"template missing", "", "", true, "Default.db"},
+      {"damaged goods pages", "Data/Damaged.db", DamagedBase(), false, "is damaged"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,10 +196,14 @@ TEST_F(StartUpTest, BadBasesEndTheSequenceWithAMessageNamingTheFile) {
     ASSERT_EQ(errors_.size(), 1);
     EXPECT_TRUE(errors_[0].contains(c.expected_words)) << errors_[0].toStdString();
     EXPECT_FALSE(workspace_->flRefresh);
-    if (!c.content.isEmpty()) {
-      EXPECT_EQ(folder_->ReadFile(c.base), c.content);
+    if (*c.base != '\0') {
+      EXPECT_TRUE(errors_[0].contains(folder_->Path(c.base))) << errors_[0].toStdString();
     }
     window_->close();
+    // Not even the compaction at shut-down writes to a base that did not open.
+    if (!c.content.isEmpty()) {
+      EXPECT_TRUE(folder_->ReadFile(c.base) == c.content);
+    }
     shell_.reset();
   }
 }
