@@ -460,8 +460,13 @@ bool RowSet::GotoBookmark(Bookmark bookmark) {
   return true;
 }
 
+bool RowSet::SettlePendingRow() {
+  if (IsEditing()) Post();
+  return !IsEditing();
+}
+
 void RowSet::SetSort(const QString& field, Qt::SortOrder order) {
-  if (!CheckBrowseMode()) return;
+  if (!SettlePendingRow()) return;
   sort_field_ = field;
   sort_order_ = order;
   Rebuild(GetBookmark());
@@ -475,12 +480,13 @@ void RowSet::SetFilter(RowFilter filter) {
 
 void RowSet::SetFiltered(bool filtered) {
   if (filtered_ == filtered) return;
+  if (state_ != State::kInactive && !SettlePendingRow()) return;
   filtered_ = filtered;
   Refilter();
 }
 
 void RowSet::Refilter() {
-  if (state_ == State::kInactive || !CheckBrowseMode()) return;
+  if (state_ == State::kInactive || !SettlePendingRow()) return;
   Rebuild(GetBookmark());
   NotifyReset();
 }

@@ -147,6 +147,10 @@ class RowSet : public QObject {
   QSqlDatabase connection_;
   // Posts a pending edit before the cursor moves; false when the post was rejected.
   bool CheckBrowseMode();
+  // Posts a pending edit before the visible rows are recomputed. A refused row whose changes the
+  // hook cancelled no longer holds anything back: the store completes on the row as it was
+  // stored, and the sort or filter change goes ahead. False only while a row is still pending.
+  bool SettlePendingRow();
 
   std::vector<Row> rows_;       // table order
   std::vector<int> visible_;    // indices into rows_
