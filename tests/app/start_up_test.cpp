@@ -141,6 +141,46 @@ TEST_F(StartUpTest, DeletedBaseFallsBackToTheDefaultAndIsRewritten) {
   EXPECT_EQ(StoredBase(), QDir::toNativeSeparators(folder_->Path("Data/Base.db")));
 }
 
+TEST_F(StartUpTest, ARelativeBaseIsReadInTheProgramFolderNeverTheWorkingDirectory) {
+  struct Case {
+    const char* name;
+    const char* setting;
+    bool in_program_folder;  // the named base exists there too
+    const char* opened;      // relative to the program folder
+  };
+  const Case cases[] = {
+      {"in both folders", "Data/Shop.db", true, "Data/Shop.db"},
+      {"with dots", "Export/../Data/Shop.db", true, "Data/Shop.db"},
+      {"in the working directory only", "Data/Shop.db", false, "Data/Base.db"},
+  };
+  const QString saved_directory = QDir::currentPath();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder_ = std::make_unique<TempProgramFolder>();
+    errors_.clear();
+    // A working directory that holds a base of the same name, with other goods.
+    TempProgramFolder elsewhere(false);
+    ASSERT_TRUE(QFile::copy(folder_->Path("System/Default.db"), elsewhere.Path("Data/Shop.db")));
+    QFile(elsewhere.Path("Data/Shop.db")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    AddGoods(elsewhere.Path("Data/Shop.db"), 99);
+    if (c.in_program_folder) {
+      ASSERT_TRUE(QFile::copy(folder_->Path("System/Default.db"), folder_->Path("Data/Shop.db")));
+      QFile(folder_->Path("Data/Shop.db")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.Path("")));
+    WriteSettings(QByteArray("[Global]\nBase=") + c.setting + "\n");
+    Start();
+    QDir::setCurrent(saved_directory);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join("; ").toStdString();
+    EXPECT_EQ(workspace_->Database().toStdString(),
+              QDir::toNativeSeparators(folder_->Path(c.opened)).toStdString());
+    EXPECT_EQ(StoredBase().toStdString(), workspace_->Database().toStdString());
+    EXPECT_TRUE(workspace_->base().Goods().IsEmpty());
+    window_->close();
+    shell_.reset();
+  }
+}
+
 TEST_F(StartUpTest, CaptionAndDatabaseLabelFollowTheBase) {
   Start();
   ASSERT_TRUE(errors_.isEmpty());
