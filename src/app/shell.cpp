@@ -39,7 +39,7 @@ Shell::Shell(Workspace& workspace, MainWindow& window)
   window_.BaseSheet()->Attach(workspace_);
   connect(window_.SettingsSheet()->MiscGroup(), &LanguageGroup::LanguageChosen, this,
           [this](const QString& code) {
-            Language::StoreCode(workspace_.IniFileRef(), code);
+            workspace_.WriteSetting("Language", code);
             OpenDataBase();
           });
   connect(window_.HelpButton(), &QToolButton::clicked, this, [this] {
@@ -92,6 +92,13 @@ void Shell::StartUp() {
   exchange_ = std::make_unique<ExchangeCommands>(workspace_, *scales_thread_, *scales_form_,
                                                  *status_);
   exchange_->Attach(window_);
+  // Settings that could not be written, also during the start-up just run, are reported once the
+  // panel exists.
+  workspace_.SetSettingsFailureReport([this](const QString& text) {
+    status_->ShowLine(text, kFailureColour);
+    status_->Pause(notice_pause_ms_);
+    status_->HideMessageWindow();
+  });
 }
 
 StatusSink& Shell::Status() {
