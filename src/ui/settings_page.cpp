@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "i18n/lang_text.h"
 #include "ui/elided_label.h"
 #include "ui/language_group.h"
 #include "ui/scales_group.h"
@@ -19,7 +20,7 @@ SettingsPage::SettingsPage(QWidget* parent)
       groups_layout_(new QVBoxLayout(this)) {
   setObjectName("SettingsSheet");
   database_group_->setObjectName("DatabaseGroup");
-  database_group_->setTitle("Database");
+  database_group_->setTitle(LangText("Settings", "Database", "Database"));
   database_label_->setObjectName("DatabaseLabel");
   auto* database_layout = new QHBoxLayout(database_group_);
   database_layout->addWidget(database_label_, 1);

@@ -86,6 +86,7 @@ const std::vector<CaptionEntry>& CaptionTable() {
       {"BaseLabel", 0, "Settings", "ConnectedBase", "Current database"},
       {"BaseListLabel", 0, "Settings", "List", "Previously used database"},
       {"MiscGroup", 0, "Settings", "Misc", "Miscellaneous settings"},
+      {"DatabaseGroup", 0, "Settings", "Database", "Database"},
       {"LangLabel", 0, "Settings", "Language", "Language"},
       {"OpenDialog", 0, "Misc", "OpenDialog", "Open database"},
       {"SaveDialog", 0, "Misc", "SaveDialog", "Create new database"},
@@ -153,6 +154,13 @@ void FillBarcodeCombo(QWidget& window) {
   combo->blockSignals(blocked);
 }
 
+// The main window's help button shows a sign; the word is its tip.
+void SetHelpButtonTip(QWidget& window) {
+  auto* tabs = window.findChild<QTabWidget*>("PageControl");
+  QWidget* help = tabs != nullptr ? tabs->cornerWidget(Qt::TopRightCorner) : nullptr;
+  if (help != nullptr) help->setToolTip(LangText("Message", "HelpButton", "Help"));
+}
+
 }  // namespace
 
 void TranslateInterface(QWidget& window, const QString& database) {
@@ -169,6 +177,7 @@ void TranslateInterface(QWidget& window, const QString& database) {
   SetTypePickList(window, "ProductsGrid", "Products");
   SetTypePickList(window, "KeyProductsGrid", "Keys");
   FillBarcodeCombo(window);
+  SetHelpButtonTip(window);
 }
 
 }  // namespace quibrel
