@@ -61,6 +61,15 @@ int CompareFieldValues(const QVariant& a, const QVariant& b) {
   return a.toString().compare(b.toString(), Qt::CaseInsensitive);
 }
 
+void CheckReadToTheEnd(const QSqlQuery& query, const QSqlDatabase& connection,
+                       const QString& table) {
+  if (!query.lastError().isValid()) return;
+  throw QuibrelError(LangText("Database", "Damaged",
+                              "The goods base %1 is damaged: the table %2 could not be read to "
+                              "its end (%3).")
+                         .arg(connection.databaseName(), table, query.lastError().text()));
+}
+
 bool FieldValuesEqual(const QVariant& a, const QVariant& b) {
   if (IsNullValue(a) || IsNullValue(b)) return IsNullValue(a) && IsNullValue(b);
   if (IsNumber(a) || IsNumber(b)) return CompareFieldValues(a, b) == 0;
@@ -121,15 +130,9 @@ void RowSet::ReadRows() {
     for (int i = 0; i < count; ++i) values[i] = query.value(i);
     rows.push_back(Row{next_serial_++, std::move(values), true});
   }
-  // A read error (a damaged page, an I/O error) ends the rows just as the last row does. A
-  // shortened list would pass for the whole table and be sent to the scales, so the rows in
+  // A shortened list would pass for the whole table and be sent to the scales, so the rows in
   // memory are only replaced by a complete read.
-  if (query.lastError().isValid()) {
-    throw QuibrelError(LangText("Database", "Damaged",
-                                "The goods base %1 is damaged: the table %2 could not be read "
-                                "to its end (%3).")
-                           .arg(connection_.databaseName(), table_, query.lastError().text()));
-  }
+  CheckReadToTheEnd(query, connection_, table_);
   rows_ = std::move(rows);
 }
 

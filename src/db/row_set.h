@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -174,5 +175,11 @@ class RowSet : public QObject {
 // letter case; null sorts first.
 int CompareFieldValues(const QVariant& a, const QVariant& b);
 bool FieldValuesEqual(const QVariant& a, const QVariant& b);
+
+// Qt's SQLite driver ends a read on a damaged page or an I/O error as if the rows were over.
+// Called after the last row of a read, this throws QuibrelError saying that the base is damaged
+// (naming its file and the table) when the read ended on an error.
+void CheckReadToTheEnd(const QSqlQuery& query, const QSqlDatabase& connection,
+                       const QString& table);
 
 }  // namespace quibrel
