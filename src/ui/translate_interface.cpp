@@ -86,7 +86,6 @@ const std::vector<CaptionEntry>& CaptionTable() {
       {"BaseLabel", 0, "Settings", "ConnectedBase", "Current database"},
       {"BaseListLabel", 0, "Settings", "List", "Previously used database"},
       {"MiscGroup", 0, "Settings", "Misc", "Miscellaneous settings"},
-      {"DatabaseGroup", 0, "Settings", "Database", "Database"},
       {"LangLabel", 0, "Settings", "Language", "Language"},
       {"OpenDialog", 0, "Misc", "OpenDialog", "Open database"},
       {"SaveDialog", 0, "Misc", "SaveDialog", "Create new database"},

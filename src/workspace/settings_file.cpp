@@ -9,15 +9,22 @@ namespace quibrel {
 SettingsFile::SettingsFile(QString path) : path_(std::move(path)), ini_(path_) {}
 
 void SettingsFile::Reopen() {
-  if (!unsaved_) ini_ = IniFile(path_);
+  ini_ = IniFile(path_);
+  // Setting a value keeps it in memory even when the file refuses it; a file that takes it again
+  // takes all of them, since every write stores the whole file.
+  bool written = false;
+  for (const auto& [name, value] : unsaved_) {
+    written = ini_.WriteString(name.first, name.second, value);
+  }
+  if (written) unsaved_.clear();
 }
 
 bool SettingsFile::Write(const QString& section, const QString& key, const QString& value) {
   if (ini_.WriteString(section, key, value)) {
-    unsaved_ = false;  // the whole file was written, earlier choices with it
+    unsaved_.clear();  // the whole file was written, the earlier choices with it
     return true;
   }
-  unsaved_ = true;
+  unsaved_[{section, key}] = value;
   if (!reported_ && undelivered_.isEmpty()) {
     undelivered_ = LangText("Text", "SettingsNotSaved",
                             "The settings could not be saved to %1. Your choice holds until "

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <functional>
+#include <map>
+#include <utility>
 
 #include "i18n/ini_file.h"
 
@@ -20,7 +22,7 @@ class SettingsFile {
   const QString& path() const { return path_; }
   IniFile& Ini() { return ini_; }
 
-  // Reads the file again, unless it lacks values the run has chosen: those stay in memory.
+  // Reads the file again; the values Write could not store there stay in force over it.
   void Reopen();
 
   // Stores one key. Returns false when the file could not be written.
@@ -35,7 +37,8 @@ class SettingsFile {
 
   QString path_;
   IniFile ini_;
-  bool unsaved_ = false;
+  // What Write could not store, by section and key: kept for the rest of the run.
+  std::map<std::pair<QString, QString>, QString> unsaved_;
   QString undelivered_;
   bool reported_ = false;
   Report report_;
