@@ -12,9 +12,9 @@ DatabaseFileChoice ChooseDatabaseFile(const QString& base_setting, const Program
   DatabaseFileChoice choice;
   choice.path = folder.DefaultBase();
   // A relative name belongs to the program folder; the working directory is never used.
-  const QString named =
-      base_setting.isEmpty() ? QString()
-                             : QDir::cleanPath(QDir(folder.Root()).absoluteFilePath(base_setting));
+  const QString named = base_setting.isEmpty()
+                            ? QString()
+                            : QDir::cleanPath(QDir(folder.Root()).absoluteFilePath(base_setting));
   // Any directory entry of that name counts, whatever it is: opening then explains a folder.
   if (!named.isEmpty() && QFileInfo::exists(named)) {
     choice.path = named;

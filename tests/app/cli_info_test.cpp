@@ -43,7 +43,8 @@ TEST(CliInfoTest, ASettingsFileThatCannotBeWrittenIsReportedOnceOnStderr) {
   const QString file = QDir::toNativeSeparators(folder.Path("System/terminal.ini"));
   EXPECT_EQ(result.err.count(file), 1) << result.err.toStdString();
   EXPECT_TRUE(result.err.contains("could not be saved")) << result.err.toStdString();
-  EXPECT_TRUE(result.out.contains("database: " + QDir::toNativeSeparators(folder.Path("Data/Base.db"))));
+  EXPECT_TRUE(
+      result.out.contains("database: " + QDir::toNativeSeparators(folder.Path("Data/Base.db"))));
 }
 
 TEST(CliInfoTest, ExitCodesTellSuccessFailureAndUsage) {

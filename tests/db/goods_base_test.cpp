@@ -193,9 +193,7 @@ TEST_F(GoodsBaseTest, AReadThatBreaksOffKeepsTheRowsInMemoryWhole) {
     EXPECT_TRUE(error.text().contains("is damaged")) << error.text().toStdString();
   }
   EXPECT_EQ(goods.RecordCount(), 2000);
-  {
-    GoodsBase::Transaction rolled_back(base_, {&goods});
-  }
+  { GoodsBase::Transaction rolled_back(base_, {&goods}); }
   EXPECT_EQ(goods.RecordCount(), 2000) << "the re-read after a rollback broke off";
 }
 

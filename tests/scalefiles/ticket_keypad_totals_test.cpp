@@ -11,8 +11,8 @@
 #include "scalefiles/byte_reader.h"
 #include "scalefiles/keypad_file.h"
 #include "scalefiles/scale_files.h"
-#include "support/damaged_base.h"
 #include "scalefiles/totals_file.h"
+#include "support/damaged_base.h"
 #include "support/recording_status_sink.h"
 
 namespace quibrel {

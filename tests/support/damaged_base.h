@@ -1,8 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
 #include "db/goods_base.h"
 
