@@ -18,6 +18,7 @@
 #include "ui/base_manager_group.h"
 #include "ui/elided_label.h"
 #include "ui/exchange_commands.h"
+#include "ui/goods_csv_commands.h"
 #include "ui/goods_page.h"
 #include "ui/keypad_page.h"
 #include "ui/language_group.h"
@@ -50,7 +51,7 @@ Shell::Shell(Workspace& workspace, MainWindow& window)
   window_.SettingsSheet()->ManagerGroup()->Attach(*database_manager_);
   connect(window_.SettingsSheet()->MiscGroup(), &LanguageGroup::LanguageChosen, this,
           [this](const QString& code) {
-            Language::StoreCode(workspace_.IniFileRef(), code);
+            workspace_.WriteSetting("Language", code);
             OpenDataBase();
           });
   connect(window_.HelpButton(), &QToolButton::clicked, this, [this] {
@@ -103,6 +104,14 @@ void Shell::StartUp() {
   exchange_ = std::make_unique<ExchangeCommands>(workspace_, *scales_thread_, *scales_form_,
                                                  *status_);
   exchange_->Attach(window_);
+  goods_csv_ = std::make_unique<GoodsCsvCommands>(workspace_, *window_.BaseSheet(), *status_);
+  // Settings that could not be written, also during the start-up just run, are reported once the
+  // panel exists.
+  workspace_.SetSettingsFailureReport([this](const QString& text) {
+    status_->ShowLine(text, kFailureColour);
+    status_->Pause(notice_pause_ms_);
+    status_->HideMessageWindow();
+  });
 }
 
 StatusSink& Shell::Status() {

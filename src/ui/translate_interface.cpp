@@ -30,6 +30,8 @@ const std::vector<CaptionEntry>& CaptionTable() {
       {"ReceiveProductsButton", 0, "Products", "Download", "Download"},
       {"ProductsToCardButton", 0, "Products", "Save", "Save"},
       {"ProductsFromCardButton", 0, "Products", "Load", "Load"},
+      {"ImportProductsButton", 0, "Products", "Import", "Import"},
+      {"ExportCsvButton", 0, "Products", "ExportCsv", "Export list"},
       {"ProductsGrid", 1, "Products", "PLU", "PLU"},
       {"ProductsGrid", 2, "Products", "Name1", "Name (line 1)"},
       {"ProductsGrid", 3, "Products", "Name2", "Name (line 2)"},
@@ -148,6 +150,13 @@ void FillBarcodeCombo(QWidget& window) {
   combo->blockSignals(blocked);
 }
 
+// The main window's help button shows a sign; the word is its tip.
+void SetHelpButtonTip(QWidget& window) {
+  auto* tabs = window.findChild<QTabWidget*>("PageControl");
+  QWidget* help = tabs != nullptr ? tabs->cornerWidget(Qt::TopRightCorner) : nullptr;
+  if (help != nullptr) help->setToolTip(LangText("Message", "HelpButton", "Help"));
+}
+
 }  // namespace
 
 void TranslateInterface(QWidget& window, const QString& database) {
@@ -164,6 +173,7 @@ void TranslateInterface(QWidget& window, const QString& database) {
   SetTypePickList(window, "ProductsGrid", "Products");
   SetTypePickList(window, "KeyProductsGrid", "Keys");
   FillBarcodeCombo(window);
+  SetHelpButtonTip(window);
 }
 
 }  // namespace quibrel
