@@ -87,8 +87,8 @@ void ScalesGrid::SetRowSet(RowSet& scales) {
   model_ = new ScalesModel(scales, this);
   setModel(model_);
   setColumnHidden(0, true);
-  // The scale's name takes the width the others leave.
-  FitColumnsToTitles(*this, {1}, {0, 300, 200, 100, 200});
+  // Wider only where a language's title needs it.
+  FitColumnsToTitles(*this, {}, {0, 300, 200, 100, 200});
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           Guarded(this, [this](const QModelIndex& current, const QModelIndex& previous) {
             CurrentRowChanged(current, previous);

@@ -12,6 +12,8 @@
 #include "caption_fit.h"
 #include "discovery/scales_table.h"
 #include "support/temp_program_folder.h"
+#include "ui/goods_csv_commands.h"
+#include "ui/import_dialog.h"
 #include "ui/main_window.h"
 #include "ui/message_panel.h"
 #include "ui/scales_form.h"
@@ -73,6 +75,20 @@ TEST_P(CaptionFitTest, EveryCaptionFitsAtTheOpeningSize) {
     pages->setCurrentIndex(page);
     Look(*window_, pages->widget(page)->objectName());
   }
+  // The price list's mapping dialog.
+  folder_.WriteFile("prices.csv", "PLU;Name;Price\n1;Milk;1.20\n");
+  shell_->GoodsCsv()->SetOpenFileChooser([this](const QString&) {
+    return folder_.Path("prices.csv");
+  });
+  shell_->GoodsCsv()->SetErrorBox([this](const QString& text) { errors_ << text; });
+  shell_->GoodsCsv()->SetDialogRunner([this](ImportDialog& dialog) {
+    dialog.show();
+    Look(dialog, dialog.objectName());
+    return false;
+  });
+  window_->PageControl()->setCurrentIndex(MainWindow::kGoodsPage);
+  shell_->GoodsCsv()->ImportProductsButtonClick();
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join("; ").toStdString();
   // The dialogs and panels: those that fill their texts when opened are opened, the rest shown.
   shell_->ScalesForm()->Open(ScalesSnapshot{});
   // The panel with its buttons waits for the operator: it is looked at, then closed, from inside.
