@@ -8,45 +8,36 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/shell.h"
 #include "caption_fit.h"
+#include "started_window.h"
 #include "discovery/scales_table.h"
-#include "support/temp_program_folder.h"
 #include "ui/goods_csv_commands.h"
 #include "ui/import_dialog.h"
 #include "ui/main_window.h"
 #include "ui/message_panel.h"
 #include "ui/scales_form.h"
-#include "workspace/workspace.h"
 
 namespace quibrel {
 namespace {
 
 using testing::FindMisfits;
 using testing::Misfit;
-using testing::TempProgramFolder;
 
 // The free area of the smallest screen the window is meant to open whole on: 1366 x 768 less a
 // task bar.
 const QRect kSmallScreen(0, 0, 1366, 728);
 
-class CaptionFitTest : public ::testing::TestWithParam<const char*> {
+class CaptionFitTest : public ::testing::TestWithParam<const char*>,
+                       protected testing::StartedWindow {
  protected:
   void SetUp() override {
-    folder_.WriteFile("System/terminal.ini",
-                      QByteArray("[Global]\nLanguage=") + GetParam() + "\n");
-    workspace_ = std::make_unique<Workspace>(folder_.folder());
-    window_ = std::make_unique<MainWindow>();
-    shell_ = std::make_unique<Shell>(*workspace_, *window_);
-    shell_->SetErrorPresenter([this](const QString& text) { errors_ << text; });
-    shell_->StartUp();
-    ASSERT_TRUE(errors_.isEmpty()) << errors_.join("; ").toStdString();
+    Start(QByteArray("[Global]\nLanguage=") + GetParam() + "\n");
+    if (HasFatalFailure()) return;
     window_->resize(window_->OpeningSize(kSmallScreen));
     window_->show();
   }
-  void TearDown() override { window_->close(); }
 
-  // Lays the widget out as shown and records what it cuts; the first misfit is kept per place.
+  // Lays the widget out as shown and records every caption it cuts, named with the place.
   void Look(QWidget& widget, const QString& place) {
     QApplication::processEvents();
     for (const Misfit& misfit : FindMisfits(widget)) misfits_ << place + ": " + misfit.Describe();
@@ -61,11 +52,6 @@ class CaptionFitTest : public ::testing::TestWithParam<const char*> {
     widget.grab().save(QStringLiteral("%1/%2-%3.png").arg(dir, code, place));
   }
 
-  TempProgramFolder folder_;
-  std::unique_ptr<Workspace> workspace_;
-  std::unique_ptr<MainWindow> window_;
-  std::unique_ptr<Shell> shell_;
-  QStringList errors_;
   QStringList misfits_;
 };
 

@@ -4,20 +4,17 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
-#include "app/shell.h"
 #include "i18n/ini_file.h"
-#include "support/temp_program_folder.h"
 #include "ui/goods_page.h"
 #include "ui/main_window.h"
 #include "ui/products_grid.h"
 #include "ui/ticket_settings_panel.h"
 #include "ui/window_placement.h"
+#include "started_window.h"
 #include "workspace/workspace.h"
 
 namespace quibrel {
 namespace {
-
-using testing::TempProgramFolder;
 
 TEST(WindowPlacementTest, TheStoredPlaceIsKeptOnlyWhereItStillFits) {
   const QSize minimum(900, 600), opening(1000, 650);
@@ -60,32 +57,7 @@ TEST(WindowPlacementTest, IncompleteOrGarbledValuesReadAsNothingStored) {
   }
 }
 
-class WindowRoomTest : public ::testing::Test {
- protected:
-  void Start() {
-    workspace_ = std::make_unique<Workspace>(folder_.folder());
-    window_ = std::make_unique<MainWindow>();
-    shell_ = std::make_unique<Shell>(*workspace_, *window_);
-    shell_->SetErrorPresenter([this](const QString& text) { errors_ << text; });
-    shell_->StartUp();
-    ASSERT_TRUE(errors_.isEmpty()) << errors_.join("; ").toStdString();
-  }
-  void Stop() {
-    window_->close();
-    shell_.reset();
-    window_.reset();
-    workspace_.reset();
-  }
-  void TearDown() override {
-    if (window_) window_->close();
-  }
-
-  TempProgramFolder folder_;
-  std::unique_ptr<Workspace> workspace_;
-  std::unique_ptr<MainWindow> window_;
-  std::unique_ptr<Shell> shell_;
-  QStringList errors_;
-};
+class WindowRoomTest : public ::testing::Test, protected testing::StartedWindow {};
 
 TEST_F(WindowRoomTest, TheSizeAndPlaceOfTheLastRunComeBack) {
   Start();
