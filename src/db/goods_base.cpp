@@ -13,9 +13,6 @@ namespace quibrel {
 
 namespace {
 
-// Waited for when another program holds the file, before the base is refused.
-constexpr int kBusyTimeoutMs = 3000;
-
 const QStringList kTicketFields{"ID", "Data"};
 const QStringList kKeyPadFields{"ID", "Name"};
 const QStringList kKeyFields{"ID", "PLU"};
@@ -62,7 +59,7 @@ void GoodsBase::Open(const QString& path) {
   }
   connection_ = QSqlDatabase::database(connection_name_, false);
   connection_.setDatabaseName(path);
-  connection_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+  connection_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busy_timeout_ms_));
   if (!connection_.open()) {
     const QString reason = connection_.lastError().text();
     throw QuibrelError(NotABase(path, reason));

@@ -18,6 +18,10 @@ class GoodsBase {
   GoodsBase(const GoodsBase&) = delete;
   GoodsBase& operator=(const GoodsBase&) = delete;
 
+  // How long an opening waits for another program that holds the file before the base is refused
+  // (3000 ms; tests shorten it). Applies to the next Open.
+  void SetBusyTimeout(int milliseconds) { busy_timeout_ms_ = milliseconds; }
+
   // Throws QuibrelError naming the file and what is wrong; the file is then left untouched.
   void Open(const QString& path);
   void Close();
@@ -59,6 +63,7 @@ class GoodsBase {
 
   QString connection_name_;
   QSqlDatabase connection_;
+  int busy_timeout_ms_ = 3000;
   QString path_;
   RowSet goods_;
   RowSet ticket_lines_;

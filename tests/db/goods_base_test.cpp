@@ -132,6 +132,7 @@ TEST_F(GoodsBaseTest, BaseLockedByAnotherProgramIsRefusedAfterWaiting) {
   ASSERT_TRUE(other.open());
   QSqlQuery lock(other);
   ASSERT_TRUE(lock.exec("BEGIN EXCLUSIVE"));
+  base_.SetBusyTimeout(200);
   const QString error = OpenError(path_);
   EXPECT_TRUE(error.contains("in use")) << error.toStdString();
   lock.exec("ROLLBACK");

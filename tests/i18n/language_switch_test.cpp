@@ -28,6 +28,7 @@ class LanguageSwitchTest : public ::testing::Test {
   void Start(const char* lang_variable) {
     for (const char* name : {"LC_ALL", "LC_MESSAGES"}) qunsetenv(name);
     qputenv("LANG", lang_variable);
+    folder_.MapSerialPortsAway();
     workspace_ = std::make_unique<Workspace>(folder_.folder());
     window_ = std::make_unique<MainWindow>();
     shell_ = std::make_unique<Shell>(*workspace_, *window_);

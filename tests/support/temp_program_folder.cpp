@@ -44,4 +44,16 @@ QByteArray TempProgramFolder::ReadFile(const QString& relative) const {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QByteArray TempProgramFolder::NoSerialPorts() const {
+  QByteArray section = "\n[Serial]\n";
+  for (int n = 1; n <= 9; ++n) {
+    section += QString("COM%1=%2\n").arg(n).arg(Path("no-port")).toUtf8();
+  }
+  return section;
+}
+
+void TempProgramFolder::MapSerialPortsAway() const {
+  WriteFile("System/terminal.ini", ReadFile("System/terminal.ini") + NoSerialPorts());
+}
+
 }  // namespace quibrel::testing

@@ -20,6 +20,12 @@ class TempProgramFolder {
   void WriteFile(const QString& relative, const QByteArray& bytes) const;
   QByteArray ReadFile(const QString& relative) const;
 
+  // Every test that starts the window keeps it off the machine's own serial ports: a terminal.ini
+  // [Serial] section that maps COM1 to COM9 to devices that do not exist.
+  QByteArray NoSerialPorts() const;
+  // Adds that section to System/terminal.ini (made when missing), keeping what is there.
+  void MapSerialPortsAway() const;
+
  private:
   QTemporaryDir dir_;
 };
