@@ -92,6 +92,8 @@ void Shell::StartUp() {
   exchange_ = std::make_unique<ExchangeCommands>(workspace_, *scales_thread_, *scales_form_,
                                                  *status_);
   exchange_->Attach(window_);
+  // A download (or its Cancel) reloads everything from the base, as the window's start does.
+  exchange_->SetReopenBase([this] { OpenDataBase(); });
 }
 
 StatusSink& Shell::Status() {

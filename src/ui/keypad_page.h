@@ -16,9 +16,12 @@ class KeypadPage : public QWidget {
   // Sends the goods, ticket and keypad files to the scales; enabled once the first scale search
   // has ended.
   QToolButton* TransmitKeypadButton() const { return transmit_button_; }
+  // Brings the goods, ticket and keypad files from one scale.
+  QToolButton* ReceiveKeypadButton() const { return receive_button_; }
 
  private:
   QToolButton* transmit_button_;
+  QToolButton* receive_button_;
 };
 
 }  // namespace quibrel
