@@ -32,9 +32,10 @@ QString NoTotalsText() { return LangText("Text", "NoTotals", "Totals is absent")
 
 // Fetches one file; imports it when it arrived whole with at least one byte. True when imported.
 bool Fetch(ExchangeContext& context, const BlockReceiverConfig& config,
-           const std::function<void()>& import) {
+           const std::function<void()>& import, DownloadReport* report) {
   const ReceivedFile file =
       ReceiveFileBlocks(context.link, context.status, context.folder.ExportDir(), config);
+  if (!file.complete && !file.absent && report != nullptr) ++report->files_not_whole;
   if (!file.complete) {
     // Some of it came, but not all that was announced: say so, and keep the table as it was.
     if (file.bytes > 0 || (file.answered && !file.absent)) {
@@ -108,24 +109,28 @@ DownloadTarget DownloadTargetFor(Workspace& workspace, StatusSink& status) {
 }
 
 std::vector<VisitOutcome> ReceiveFiles(ExchangeContext& context, const DownloadTarget& target,
-                                       const QStringList& Scales,
-                                       const std::vector<bool>& ticked) {
-  return VisitEach(context, target, Scales, ticked, [&context, &target](const QString& identifier) {
-    Fetch(context, {kReceivedGoods, kFileGoods, AbsentLine(context, NoBaseText)},
-          target.import_goods);
-    Fetch(context, {kReceivedTicket, kFileTicket, {}}, target.import_ticket);
-    return Fetch(context, {kReceivedKeypad, kFileKeypad, {}},
-                 [&target, &identifier] { target.import_keypad(identifier); });
-  });
+                                       const QStringList& Scales, const std::vector<bool>& ticked,
+                                       DownloadReport* report) {
+  return VisitEach(context, target, Scales, ticked,
+                   [&context, &target, report](const QString& identifier) {
+                     Fetch(context, {kReceivedGoods, kFileGoods, AbsentLine(context, NoBaseText)},
+                           target.import_goods, report);
+                     Fetch(context, {kReceivedTicket, kFileTicket, {}}, target.import_ticket,
+                           report);
+                     return Fetch(
+                         context, {kReceivedKeypad, kFileKeypad, {}},
+                         [&target, &identifier] { target.import_keypad(identifier); }, report);
+                   });
 }
 
 std::vector<VisitOutcome> ReceiveTotals(ExchangeContext& context, const DownloadTarget& target,
-                                        const QStringList& Scales,
-                                        const std::vector<bool>& ticked) {
-  return VisitEach(context, target, Scales, ticked, [&context, &target](const QString& identifier) {
-    return Fetch(context, {kReceivedTotals, kFileTotals, AbsentLine(context, NoTotalsText)},
-                 [&target, &identifier] { target.import_totals(identifier); });
-  });
+                                        const QStringList& Scales, const std::vector<bool>& ticked,
+                                        DownloadReport* report) {
+  return VisitEach(
+      context, target, Scales, ticked, [&context, &target, report](const QString& identifier) {
+        return Fetch(context, {kReceivedTotals, kFileTotals, AbsentLine(context, NoTotalsText)},
+                     [&target, &identifier] { target.import_totals(identifier); }, report);
+      });
 }
 
 }  // namespace quibrel

@@ -26,6 +26,12 @@ struct DownloadTarget {
 // The workspace's base as the downloads' target; messages of the imports go to status.
 DownloadTarget DownloadTargetFor(Workspace& workspace, StatusSink& status);
 
+// What a download brought, beyond the lines it showed.
+struct DownloadReport {
+  // Files a scale holds (it did not say absent) that did not arrive whole, so were not imported.
+  int files_not_whole = 0;
+};
+
 // The pauses of the download's messages.
 inline constexpr int kAbsentPauseMs = 2000;
 inline constexpr int kCompletedPauseMs = 1000;
@@ -39,13 +45,14 @@ inline constexpr int kCompletedPauseMs = 1000;
 // a keypad file that arrived and was imported. Errors (the connection closed, a malformed reply)
 // and a stop end the download; imports already made stay.
 std::vector<VisitOutcome> ReceiveFiles(ExchangeContext& context, const DownloadTarget& target,
-                                       const QStringList& Scales, const std::vector<bool>& ticked);
+                                       const QStringList& Scales, const std::vector<bool>& ticked,
+                                       DownloadReport* report = nullptr);
 
 // The same for Totals.dat of every ticked scale, imported with that scale's identifier; a scale
 // without totals shows "Totals is absent" for 2 s.
 std::vector<VisitOutcome> ReceiveTotals(ExchangeContext& context, const DownloadTarget& target,
-                                        const QStringList& Scales,
-                                        const std::vector<bool>& ticked);
+                                        const QStringList& Scales, const std::vector<bool>& ticked,
+                                        DownloadReport* report = nullptr);
 
 // The lines of a download visit, read from the language file when shown.
 QString ReceiveDataLine(const QString& name, const QString& identifier);
