@@ -130,6 +130,31 @@ TEST_F(ReceiveTest, ConnectionClosedMidFileEndsTheDownloadAndKeepsTheGoods) {
   EXPECT_FALSE(tcp.IsConnected());
 }
 
+// A serial scale that never answers costs each file one request (asked again only while the
+// patient read lasts), then the next file is asked for.
+TEST_F(ReceiveTest, SilentSerialScaleIsAskedForEachFileInTurn) {
+  testing::PtyScale scale([](const QByteArray&) { return QByteArray(); });
+  SerialDeviceMap map;
+  map.Set(6, scale.path());
+  ComUnit com(map);
+  TcpTransport tcp(100);
+  ExchangeContext context{link_, status_, tcp, com, workspace().MessageList, workspace().folder(),
+                          {}, nullptr, 100, 0};
+  context.patient_read_ms = 0;
+  EXPECT_EQ(ReceiveFiles(context, DownloadTargetFor(workspace(), status_), {"COM6"}, {true}),
+            std::vector<VisitOutcome>{VisitOutcome::kStopped});
+  // Hello, then one GetBlock for block 1 of each file in order.
+  QStringList asked;
+  for (const QByteArray& frame : scale.frames()) {
+    asked << (static_cast<std::uint8_t>(frame[5]) == kCmdHello
+                  ? QString("hello")
+                  : QString("%1:%2").arg(static_cast<int>(frame[6])).arg(GetU16(frame, 9)));
+  }
+  EXPECT_EQ(asked, (QStringList{"hello", "1:1", "9:1", "6:1"}));
+  EXPECT_EQ(Plus(base()), kLocal);
+  EXPECT_FALSE(com.IsOpen());
+}
+
 // Totals rows by scale identifier.
 QMap<QString, int> TotalsRows(GoodsBase& base) {
   QMap<QString, int> rows;
