@@ -1,7 +1,9 @@
 // The goods file of 100,000 goods (about 6 MB) sent to the scale emulator as the upload sends it,
 // with every wait on the event loop, against the bare PutBlock round trip on the same line (a
 // blocking socket, no event loop). The longest gap between two turns of the event loop is given
-// for the upload and for an upload to a scale that never answers. Run by hand:
+// for the upload and for an upload to a scale that never answers. The download side: the same
+// file fetched in GetBlock requests by the block receiver against the bare GetBlock round trip,
+// over loopback and a pty, and the import of the 100,000 goods that arrived. Run by hand:
 //   build/<dir>/bench/bench_upload
 #include <benchmark/benchmark.h>
 
@@ -12,10 +14,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include "core/status_sink.h"
 #include "exchange/file_senders.h"
+#include "protocol/block_receiver.h"
+#include "scalefiles/scale_files.h"
+#include "workspace/workspace.h"
 #include "protocol/block_sender.h"
 #include "protocol/com_unit.h"
 #include "protocol/frame.h"
@@ -275,6 +281,117 @@ void BM_BarePutBlockPty(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BarePutBlockPty)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+void BM_DownloadGoodsTcp(benchmark::State& state) {
+  qint64 blocks = 0;
+  const QString& path = GoodsFile(&blocks);
+  Emulator emulator(false);
+  QFile::copy(path, emulator.dir.filePath("products.dat"));
+  TcpTransport tcp;
+  if (emulator.port == 0 || !tcp.Connect("127.0.0.1", emulator.port)) {
+    state.SkipWithError("scale-emulator did not start");
+    return;
+  }
+  ScaleLink link;
+  link.SetTransport(&tcp);
+  QuietSink sink;
+  QTemporaryDir export_dir;
+  TurnGap gap;
+  for (auto _ : state) {
+    const ReceivedFile file =
+        ReceiveFileBlocks(link, sink, export_dir.path(), {"products.dat", kFileGoods, {}});
+    if (!file.complete) state.SkipWithError("the goods file did not arrive whole");
+  }
+  state.counters["longest_turn_gap_ms"] = gap.Longest();
+  state.counters["blocks"] = static_cast<double>(blocks);
+  state.counters["s_per_block"] = benchmark::Counter(
+      static_cast<double>(blocks),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DownloadGoodsTcp)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_BareGetBlockTcp(benchmark::State& state) {
+  qint64 blocks = 0;
+  const QString& path = GoodsFile(&blocks);
+  Emulator emulator(false);
+  QFile::copy(path, emulator.dir.filePath("products.dat"));
+  QTcpSocket socket;
+  socket.connectToHost("127.0.0.1", emulator.port);
+  if (emulator.port == 0 || !socket.waitForConnected(3000)) {
+    state.SkipWithError("scale-emulator did not start");
+    return;
+  }
+  socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  std::uint8_t data[kGetBlockDataBytes] = {kFileGoods, 0, 0, 0, 0};
+  std::uint16_t number = 0;
+  for (auto _ : state) {
+    number = static_cast<std::uint16_t>(number % blocks + 1);
+    PutU16(data + 3, number);
+    socket.write(BuildFrame(kCmdGetBlock, data, kGetBlockDataBytes));
+    socket.waitForBytesWritten(5000);
+    QByteArray reply;
+    while (ReplyFrameLength(reply) < 0 || reply.size() < ReplyFrameLength(reply)) {
+      if (!socket.waitForReadyRead(5000)) break;
+      reply += socket.readAll();
+    }
+    if (IsNoReply(reply)) state.SkipWithError("no reply to GetBlock");
+  }
+}
+BENCHMARK(BM_BareGetBlockTcp)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_DownloadGoodsPty(benchmark::State& state) {
+  Emulator emulator(true);
+  qint64 all_blocks = 0;
+  QFile whole(GoodsFile(&all_blocks));
+  if (emulator.serial_path.isEmpty() || !whole.open(QIODevice::ReadOnly)) {
+    state.SkipWithError("scale-emulator did not start");
+    return;
+  }
+  {
+    QFile part(emulator.dir.filePath("products.dat"));
+    if (!part.open(QIODevice::WriteOnly)) return;
+    part.write(whole.read(static_cast<qint64>(kSerialBlocks) * kBlockBytes));
+  }
+  SerialDeviceMap map;
+  map.Set(1, emulator.serial_path);
+  ComUnit com(map);
+  com.ComPort = 1;
+  if (!com.OpenComm(kCommQueueSize, kCommQueueSize, kCommBaud)) {
+    state.SkipWithError("the pty did not open");
+    return;
+  }
+  SerialTransport serial(com, kDefaultReplyTimeoutMs);
+  ScaleLink link;
+  link.SetTransport(&serial);
+  QuietSink sink;
+  QTemporaryDir export_dir;
+  for (auto _ : state) {
+    const ReceivedFile file =
+        ReceiveFileBlocks(link, sink, export_dir.path(), {"products.dat", kFileGoods, {}});
+    if (!file.complete) state.SkipWithError("the goods file did not arrive whole");
+  }
+  state.counters["s_per_block"] =
+      benchmark::Counter(kSerialBlocks, benchmark::Counter::kIsIterationInvariantRate |
+                                            benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DownloadGoodsPty)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// The import that follows a download: 100,000 goods replacing the goods list.
+void BM_ImportDownloadedGoods(benchmark::State& state) {
+  qint64 blocks = 0;
+  const QString& path = GoodsFile(&blocks);
+  QTemporaryDir root;
+  for (const char* sub : {"System", "Data", "Export", "Languages"}) QDir(root.path()).mkpath(sub);
+  QFile::copy(QStringLiteral(QUIBREL_BUILT_PROGRAM_DIR) + "/System/Default.db",
+              root.filePath("System/Default.db"));
+  QFile::copy(path, root.filePath("Export/products.dat"));
+  Workspace workspace{ProgramFolder(root.path())};
+  workspace.OpenSettingsAndBase();
+  for (auto _ : state) {
+    ProductsToBase(workspace);
+  }
+}
+BENCHMARK(BM_ImportDownloadedGoods)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace
 
