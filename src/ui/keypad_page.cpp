@@ -6,26 +6,19 @@
 #include <QVBoxLayout>
 
 #include "i18n/lang_text.h"
+#include "ui/tool_button.h"
 
 namespace quibrel {
 
 KeypadPage::KeypadPage(QWidget* parent) : QWidget(parent) {
   setObjectName("KeysSheet");
 
-  transmit_button_ = new QToolButton(this);
-  transmit_button_->setObjectName("TransmitKeypadButton");
-  transmit_button_->setText(LangText("Keys", "Upload", "Upload"));
-  transmit_button_->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-  transmit_button_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  transmit_button_->setAutoRaise(true);
+  // Both start disabled: the exchange commands enable them once the first search has ended.
+  transmit_button_ = MakeToolButton(this, "TransmitKeypadButton",
+                                    LangText("Keys", "Upload", "Upload"), QStyle::SP_ArrowUp);
+  receive_button_ = MakeToolButton(this, "ReceiveKeypadButton",
+                                   LangText("Keys", "Download", "Download"), QStyle::SP_ArrowDown);
   transmit_button_->setEnabled(false);
-
-  receive_button_ = new QToolButton(this);
-  receive_button_->setObjectName("ReceiveKeypadButton");
-  receive_button_->setText(LangText("Keys", "Download", "Download"));
-  receive_button_->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-  receive_button_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  receive_button_->setAutoRaise(true);
   receive_button_->setEnabled(false);
 
   auto* toolbar = new QHBoxLayout;

@@ -6,17 +6,15 @@
 #include <QVBoxLayout>
 
 #include "i18n/lang_text.h"
+#include "ui/tool_button.h"
 
 namespace quibrel {
 
 TotalsPage::TotalsPage(QWidget* parent) : QWidget(parent) {
   setObjectName("TotalsSheet");
-  download_button_ = new QToolButton(this);
-  download_button_->setObjectName("DownloadTotalsButton");
-  download_button_->setText(LangText("Totals", "Download", "Download"));
-  download_button_->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-  download_button_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  download_button_->setAutoRaise(true);
+  download_button_ = MakeToolButton(this, "DownloadTotalsButton",
+                                    LangText("Totals", "Download", "Download"),
+                                    QStyle::SP_ArrowDown);
   download_button_->setEnabled(false);
 
   auto* toolbar = new QHBoxLayout;
