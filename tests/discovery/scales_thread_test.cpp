@@ -176,6 +176,9 @@ TEST_F(BridgeLab, NoNetworkSkipsBroadcastsButAsksListedAddressesOverPointToPoint
     const int router_before = behind_router.datagrams();
     ScalesSearchOptions options = LabOptions(c.own_ip);
     options.listed_addresses = c.listed;
+    // One cycle only: a second one stopped at once could still reach a scale after the counts of
+    // the next case were taken.
+    options.max_cycles = 1;
     TScalesThread search;
     search.StartScalesSearch(options);
     ASSERT_GE(search.WaitForCycles(1, kPatience), 1) << c.name;
