@@ -18,16 +18,16 @@ class GoodsBase {
   GoodsBase(const GoodsBase&) = delete;
   GoodsBase& operator=(const GoodsBase&) = delete;
 
-  // How long an opening waits for another program that holds the file before the base is refused
-  // (3000 ms; tests shorten it). Applies to the next Open.
-  void SetBusyTimeout(int milliseconds) { busy_timeout_ms_ = milliseconds; }
-
   // Throws QuibrelError naming the file and what is wrong; the file is then left untouched.
   void Open(const QString& path);
   void Close();
   // Throws as Open would when path is not a goods base that can be opened; reads no rows and
   // leaves nothing open.
   static void Probe(const QString& path);
+  // How long an open waits while another program holds the file before refusing it: 3000 ms.
+  // Process-wide; tests shorten it.
+  static int BusyTimeout();
+  static void SetBusyTimeout(int milliseconds);
   bool IsOpen() const { return connection_.isOpen(); }
   const QString& path() const { return path_; }
   QSqlDatabase& connection() { return connection_; }
@@ -68,7 +68,6 @@ class GoodsBase {
 
   QString connection_name_;
   QSqlDatabase connection_;
-  int busy_timeout_ms_ = 3000;
   QString path_;
   RowSet goods_;
   RowSet ticket_lines_;

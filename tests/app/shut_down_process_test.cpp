@@ -46,7 +46,7 @@ class ShutDownProcessTest : public ::testing::Test {
     }
     transaction.Commit();
     size_before_ = QFileInfo(base_path_).size();
-    folder_.WriteFile("System/terminal.ini", folder_.NoSerialPorts());
+    folder_.WriteSettings();
   }
 
   QProcessEnvironment Environment() const {
@@ -62,7 +62,7 @@ class ShutDownProcessTest : public ::testing::Test {
     timer.start();
     while (timer.elapsed() < 20000) {
       if (!IniFile(folder_.Path("System/terminal.ini")).ReadString("Global", "Base", "").isEmpty()) {
-        QThread::msleep(500);  // let it reach its event loop
+        // A signal from here on waits in the window's socket until its event loop reads it.
         return true;
       }
       QThread::msleep(50);
@@ -85,6 +85,7 @@ class ShutDownProcessTest : public ::testing::Test {
 TEST_F(ShutDownProcessTest, TerminationSignalsCompactTheBaseAndEndTheProgram) {
   for (int signal_number : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal_number == SIGTERM ? "SIGTERM" : "SIGINT");
+    folder_.WriteSettings();  // no Base line until this window has written its own
     QProcess window;
     window.setProcessEnvironment(Environment());
     window.start(BuiltExecutable("quibrel"), {});

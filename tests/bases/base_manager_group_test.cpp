@@ -136,7 +136,7 @@ TEST_F(BaseManagerGroupTest, ARefusalIsShownAndChangesNothing) {
 class ManagerInTheWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_.MapSerialPortsAway();
+    folder_.WriteSettings();
     workspace_ = std::make_unique<Workspace>(folder_.folder());
     window_ = std::make_unique<MainWindow>();
     shell_ = std::make_unique<Shell>(*workspace_, *window_);

@@ -109,8 +109,8 @@ class SaveToScalesTest : public testing::UploadTest {
 
 TEST_F(SaveToScalesTest, ButtonsWaitForTheFirstSearchCycle) {
   for (QToolButton* button : ExchangeButtons()) EXPECT_FALSE(button->isEnabled());
-  QSignalSpy fired(commands_->Timer1(), &QTimer::timeout);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return fired.count() >= 2; }, 5000));  // no cycle has ended
+  QSignalSpy ticks(commands_->Timer1(), &QTimer::timeout);
+  while (ticks.count() < 2) ASSERT_TRUE(ticks.wait(5000));  // no cycle has ended meanwhile
   EXPECT_FALSE(GoodsButton()->isEnabled());
   EXPECT_TRUE(commands_->Timer1()->isActive());
 

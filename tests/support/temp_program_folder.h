@@ -18,13 +18,12 @@ class TempProgramFolder {
   QString Path(const QString& relative) const { return folder().Path(relative); }
   // Writes a file (folders made as needed).
   void WriteFile(const QString& relative, const QByteArray& bytes) const;
-  QByteArray ReadFile(const QString& relative) const;
-
-  // Every test that starts the window keeps it off the machine's own serial ports: a terminal.ini
-  // [Serial] section that maps COM1 to COM9 to devices that do not exist.
+  // Writes System/terminal.ini: TEXT, then a [Serial] section that maps COM1 to COM9 to a device
+  // that does not exist, so a window or verb run on this folder never probes the machine's ports.
+  void WriteSettings(const QByteArray& text = {}) const;
+  // That [Serial] section alone.
   QByteArray NoSerialPorts() const;
-  // Adds that section to System/terminal.ini (made when missing), keeping what is there.
-  void MapSerialPortsAway() const;
+  QByteArray ReadFile(const QString& relative) const;
 
  private:
   QTemporaryDir dir_;

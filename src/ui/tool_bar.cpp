@@ -1,7 +1,7 @@
-#include "ui/tool_button.h"
+#include "ui/tool_bar.h"
 
+#include <QFrame>
 #include <QToolButton>
-#include <QWidget>
 
 namespace quibrel {
 
@@ -14,6 +14,13 @@ QToolButton* MakeToolButton(QWidget* parent, const char* name, const QString& te
   button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   button->setAutoRaise(true);
   return button;
+}
+
+QFrame* ToolBarSeparator(QWidget* parent) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(QFrame::VLine);
+  line->setFrameShadow(QFrame::Sunken);
+  return line;
 }
 
 }  // namespace quibrel
