@@ -128,6 +128,26 @@ const QString& GoodsFile(qint64* blocks) {
   return path;
 }
 
+// The first kSerialBlocks blocks of the goods file, written to path: enough over a serial line to
+// see the cost per block.
+bool WriteGoodsPart(const QString& path) {
+  qint64 all_blocks = 0;
+  QFile whole(GoodsFile(&all_blocks));
+  QFile part(path);
+  if (!whole.open(QIODevice::ReadOnly) || !part.open(QIODevice::WriteOnly)) return false;
+  return part.write(whole.read(static_cast<qint64>(kSerialBlocks) * kBlockBytes)) > 0;
+}
+
+// COM1 opened on the emulator's pty.
+bool OpenEmulatorLine(const Emulator& emulator, ComUnit& com) {
+  SerialDeviceMap map;
+  map.Set(1, emulator.serial_path);
+  com.SetDeviceMap(map);
+  com.ComPort = 1;
+  return !emulator.serial_path.isEmpty() &&
+         com.OpenComm(kCommQueueSize, kCommQueueSize, kCommBaud);
+}
+
 void BM_UploadGoodsTcp(benchmark::State& state) {
   qint64 blocks = 0;
   const QString& path = GoodsFile(&blocks);
@@ -223,20 +243,10 @@ void BM_UploadGoodsPty(benchmark::State& state) {
     state.SkipWithError("scale-emulator did not start");
     return;
   }
-  qint64 all_blocks = 0;
-  QFile whole(GoodsFile(&all_blocks));
   QTemporaryDir dir;
   const QString path = dir.filePath("part.dat");
-  {
-    QFile part(path);
-    if (!whole.open(QIODevice::ReadOnly) || !part.open(QIODevice::WriteOnly)) return;
-    part.write(whole.read(static_cast<qint64>(kSerialBlocks) * kBlockBytes));
-  }
-  SerialDeviceMap map;
-  map.Set(1, emulator.serial_path);
-  ComUnit com(map);
-  com.ComPort = 1;
-  if (!com.OpenComm(kCommQueueSize, kCommQueueSize, kCommBaud)) {
+  ComUnit com;
+  if (!WriteGoodsPart(path) || !OpenEmulatorLine(emulator, com)) {
     state.SkipWithError("the pty did not open");
     return;
   }
@@ -259,11 +269,8 @@ BENCHMARK(BM_UploadGoodsPty)->Unit(benchmark::kMillisecond)->Iterations(2)->UseR
 
 void BM_BarePutBlockPty(benchmark::State& state) {
   Emulator emulator(true);
-  SerialDeviceMap map;
-  map.Set(1, emulator.serial_path);
-  ComUnit com(map);
-  com.ComPort = 1;
-  if (emulator.serial_path.isEmpty() || !com.OpenComm(kCommQueueSize, kCommQueueSize, kCommBaud)) {
+  ComUnit com;
+  if (!OpenEmulatorLine(emulator, com)) {
     state.SkipWithError("the pty did not open");
     return;
   }
@@ -341,22 +348,8 @@ BENCHMARK(BM_BareGetBlockTcp)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_DownloadGoodsPty(benchmark::State& state) {
   Emulator emulator(true);
-  qint64 all_blocks = 0;
-  QFile whole(GoodsFile(&all_blocks));
-  if (emulator.serial_path.isEmpty() || !whole.open(QIODevice::ReadOnly)) {
-    state.SkipWithError("scale-emulator did not start");
-    return;
-  }
-  {
-    QFile part(emulator.dir.filePath("products.dat"));
-    if (!part.open(QIODevice::WriteOnly)) return;
-    part.write(whole.read(static_cast<qint64>(kSerialBlocks) * kBlockBytes));
-  }
-  SerialDeviceMap map;
-  map.Set(1, emulator.serial_path);
-  ComUnit com(map);
-  com.ComPort = 1;
-  if (!com.OpenComm(kCommQueueSize, kCommQueueSize, kCommBaud)) {
+  ComUnit com;
+  if (!WriteGoodsPart(emulator.dir.filePath("products.dat")) || !OpenEmulatorLine(emulator, com)) {
     state.SkipWithError("the pty did not open");
     return;
   }
