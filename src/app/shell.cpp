@@ -104,6 +104,8 @@ void Shell::StartUp() {
   exchange_ = std::make_unique<ExchangeCommands>(workspace_, *scales_thread_, *scales_form_,
                                                  *status_);
   exchange_->Attach(window_);
+  // A download (or its Cancel) reloads everything from the base, as the window's start does.
+  exchange_->SetReopenBase([this] { OpenDataBase(); });
   goods_csv_ = std::make_unique<GoodsCsvCommands>(workspace_, *window_.BaseSheet(), *status_);
   // Settings that could not be written, also during the start-up just run, are reported once the
   // panel exists.

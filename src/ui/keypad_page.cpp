@@ -39,6 +39,10 @@ KeypadPage::KeypadPage(QWidget* parent) : QWidget(parent) {
   transmit_button_ =
       MakeButton("TransmitKeypadButton", LangText("Keys", "Upload", "Upload"), QStyle::SP_ArrowUp);
   transmit_button_->setEnabled(false);
+  receive_button_ = MakeButton("ReceiveKeypadButton", LangText("Keys", "Download", "Download"),
+                               QStyle::SP_ArrowDown);
+  // Enabled by the exchange commands once the first scale search has ended.
+  receive_button_->setEnabled(false);
 
   auto* toolbar = new QWidget(this);
   toolbar->setObjectName("KeysToolBar");
@@ -49,6 +53,7 @@ KeypadPage::KeypadPage(QWidget* parent) : QWidget(parent) {
   toolbar_layout_->addWidget(clear_button_);
   toolbar_layout_->addWidget(ToolBarSeparator(toolbar));
   toolbar_layout_->addWidget(transmit_button_);
+  toolbar_layout_->addWidget(receive_button_);
   toolbar_layout_->addStretch(1);
 
   keypads_grid_ = new KeypadsGrid(this);

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QToolButton;
+
 namespace quibrel {
 
 // The totals page of the main window.
@@ -10,6 +12,12 @@ class TotalsPage : public QWidget {
 
  public:
   explicit TotalsPage(QWidget* parent = nullptr);
+
+  // Collects the totals of the chosen scales; enabled once the first scale search has ended.
+  QToolButton* DownloadTotalsButton() const { return download_button_; }
+
+ private:
+  QToolButton* download_button_;
 };
 
 }  // namespace quibrel
