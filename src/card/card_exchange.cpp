@@ -1,0 +1,161 @@
+#include "card/card_exchange.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <optional>
+
+#include "card/card_files.h"
+#include "core/quibrel_error.h"
+#include "core/status_sink.h"
+#include "i18n/lang_text.h"
+#include "scalefiles/scale_file_io.h"
+#include "scalefiles/scale_files.h"
+#include "workspace/workspace.h"
+
+namespace quibrel {
+
+namespace {
+
+// How long each message stands so that it can be read.
+constexpr int kMakingPauseMs = 1000;
+constexpr int kFilePauseMs = 1000;
+constexpr int kResultPauseMs = 1500;
+
+void Show(StatusSink& sink, QStringList lines, const QColor& colour) {
+  sink.ShowMessageWindow(100, 50, colour, Qt::black, Qt::AlignHCenter, false, lines);
+  sink.ProcessEvents();
+}
+
+void ShowFailure(StatusSink& sink, const QString& headline, const QString& reason) {
+  Show(sink, {headline, reason}, kFailureColour);
+}
+
+QString LoadFailText() { return LangText("Text", "LoadFail", "Reading failed"); }
+
+// Reads the card file whole, puts it in the export folder under local_name and imports it.
+// Returns the reason when any step failed; the base and the local file are then as they were.
+QString CopyAndImport(Workspace& workspace, const QString& drive, const QString& card_name,
+                      const QString& local_name, const std::function<void()>& import) {
+  const CardRead read = ReadCardFile(drive, card_name);
+  if (!read.ok()) return read.error;
+  const ProgramFolder& folder = workspace.folder();
+  const bool had_local = QFileInfo::exists(ScaleFileForReading(folder, local_name));
+  std::optional<QByteArray> previous;
+  if (had_local) {
+    try {
+      previous = ReadScaleFile(folder, local_name);
+    } catch (const QuibrelError&) {
+      // An unreadable local copy has nothing worth keeping.
+    }
+  }
+  try {
+    WriteScaleFile(folder, local_name, read.bytes);
+    import();
+  } catch (const QuibrelError& error) {
+    // A malformed card file must not cost the local copy either.
+    try {
+      if (previous) {
+        WriteScaleFile(folder, local_name, *previous);
+      } else if (!had_local) {
+        QFile::remove(ScaleFileForReading(folder, local_name));
+      }
+    } catch (const QuibrelError&) {
+      // The import's reason is the one the operator needs; the local copy is only a copy.
+    }
+    return error.text();
+  }
+  return QString();
+}
+
+}  // namespace
+
+bool CardReport::ok() const { return FailedNames().isEmpty(); }
+
+QStringList CardReport::FailedNames() const {
+  QStringList names;
+  for (const CardFileResult& file : files) {
+    if (!file.error.isEmpty()) names << file.name;
+  }
+  return names;
+}
+
+CardReport WriteFilesToCard(Workspace& workspace, StatusSink& sink, const QString& drive) {
+  Show(sink, {LangText("Text", "MakingFile1", "Goods file making...")}, kProgressColour);
+  MakeBaseFile(workspace);
+  sink.Pause(kMakingPauseMs);
+  Show(sink, {LangText("Text", "MakingFile2", "Ticket file making...")}, kProgressColour);
+  MakeZirkFile(workspace);
+  sink.Pause(kMakingPauseMs);
+  Show(sink, {LangText("Text", "MakingFile3", "Keypad file making...")}, kProgressColour);
+  MakeKeypadFileForCard(workspace);
+  sink.Pause(kMakingPauseMs);
+
+  Show(sink, {LangText("Text", "Saving", "Saving in progress...")}, kProgressColour);
+  CardReport report;
+  for (const QString& name : {kGoodsFileName, kTicketFileName, kKeypadFileName}) {
+    QString error;
+    try {
+      error = WriteCardFile(drive, name, ReadScaleFile(workspace.folder(), name));
+    } catch (const QuibrelError& failure) {
+      error = failure.text();
+    }
+    report.files.push_back({name, error});
+    // The files after a failed one are not tried: a card that refused one will refuse the rest.
+    if (!error.isEmpty()) break;
+  }
+  if (report.ok()) {
+    Show(sink, {LangText("Text", "SaveCompleted", "Saving completed successfully")},
+         kSuccessColour);
+  } else {
+    ShowFailure(sink, LangText("Text", "SaveFail", "Saving failed"), report.files.last().error);
+  }
+  sink.ProcessEvents();
+  sink.Pause(kResultPauseMs);
+  sink.HideMessageWindow();
+  return report;
+}
+
+CardReport ReadFilesFromCard(Workspace& workspace, StatusSink& sink, const QString& drive,
+                             const QString& keypad) {
+  Show(sink, {LangText("Text", "LoadingProducts", "Reading in progress...")}, kProgressColour);
+  struct Step {
+    QString name;
+    std::function<void()> import;
+  };
+  const Step steps[] = {
+      {kGoodsFileName, [&] { ProductsToBase(workspace, &sink); }},
+      {kTicketFileName, [&] { ZirkToBase(workspace); }},
+      {kKeypadFileName, [&] { KeypadToBase(workspace, kCardSource, keypad, &sink); }},
+  };
+  CardReport report;
+  for (const Step& step : steps) {
+    const QString error = CopyAndImport(workspace, drive, step.name, step.name, step.import);
+    report.files.push_back({step.name, error});
+    if (!error.isEmpty()) ShowFailure(sink, LoadFailText(), error);
+    sink.ProcessEvents();
+    sink.Pause(kFilePauseMs);
+  }
+  sink.HideMessageWindow();
+  return report;
+}
+
+CardReport ReadTotalsFromCard(Workspace& workspace, StatusSink& sink, const QString& drive) {
+  Show(sink, {LangText("Text", "LoadingTotals", "Reading in progress...")}, kProgressColour);
+  const QString error = CopyAndImport(workspace, drive, kCardTotalsFileName, kTotalsFileName,
+                                      [&] { TotalsToBase(workspace, kCardSource); });
+  CardReport report;
+  report.files.push_back({kCardTotalsFileName, error});
+  if (error.isEmpty()) {
+    Show(sink, {LangText("Text", "LoadCompleted", "Reading completed successfully")},
+         kSuccessColour);
+  } else {
+    ShowFailure(sink, LoadFailText(), error);
+  }
+  sink.ProcessEvents();
+  sink.Pause(kResultPauseMs);
+  sink.HideMessageWindow();
+  return report;
+}
+
+}  // namespace quibrel
