@@ -1,5 +1,6 @@
 #include "card/card_exchange.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
@@ -63,7 +64,9 @@ QString CopyAndImport(Workspace& workspace, const QString& drive, const QString&
     } catch (const QuibrelError&) {
       // The import's reason is the one the operator needs; the local copy is only a copy.
     }
-    return error.text();
+    // The import names the local copy; the operator looks for the card's file.
+    return QDir::toNativeSeparators(CardPath(drive, card_name)) + QStringLiteral(": ") +
+           error.text();
   }
   return QString();
 }

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "card/card_files.h"
+
+namespace quibrel {
+namespace {
+
+class CardFilesTest : public ::testing::Test {
+ protected:
+  QString Card() const { return card_.path(); }
+  void Put(const QString& name, const QByteArray& bytes) {
+    QFile file(card_.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  QByteArray Get(const QString& name) const {
+    QFile file(card_.filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  }
+  QStringList Entries() const { return QDir(card_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+
+  QTemporaryDir card_;
+};
+
+TEST_F(CardFilesTest, AWriteReplacesTheFileAndLeavesNothingElse) {
+  Put("products.dat", "old");
+  EXPECT_EQ(WriteCardFile(Card(), "products.dat", "new bytes"), "");
+  EXPECT_EQ(Get("products.dat"), "new bytes");
+  EXPECT_EQ(Entries(), QStringList{"products.dat"});
+}
+
+// The card fills up (here: the file size limit) in the middle of the new file.
+TEST_F(CardFilesTest, AWriteThatFailsHalfWayKeepsThePreviousFile) {
+  Put("products.dat", "the file the scale read last time");
+  const QByteArray large(64 * 1024, 'x');
+  rlimit previous{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = previous;
+  limit.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const QString error = WriteCardFile(Card(), "products.dat", large);
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previous_handler);
+
+  EXPECT_TRUE(error.contains(QDir::toNativeSeparators(card_.filePath("products.dat")))) << error.toStdString();
+  EXPECT_EQ(Get("products.dat"), "the file the scale read last time");
+  EXPECT_EQ(Entries(), QStringList{"products.dat"});
+}
+
+TEST_F(CardFilesTest, AWriteThatCannotStartKeepsThePreviousFile) {
+  Put("Zirk.dat", "old ticket");
+  ASSERT_TRUE(QDir(Card()).mkdir(CardTemporaryName("Zirk.dat")));
+  EXPECT_FALSE(WriteCardFile(Card(), "Zirk.dat", "new").isEmpty());
+  EXPECT_EQ(Get("Zirk.dat"), "old ticket");
+  EXPECT_FALSE(WriteCardFile(Card() + "/no such folder", "Zirk.dat", "new").isEmpty());
+}
+
+TEST_F(CardFilesTest, ReadsFindAnyLetterCaseAndNameWhatIsMissing) {
+  Put("SUMMARY.DAT", "totals");
+  const CardRead found = ReadCardFile(Card(), "summary.dat");
+  EXPECT_TRUE(found.ok());
+  EXPECT_EQ(found.bytes, "totals");
+
+  const CardRead missing = ReadCardFile(Card(), "Zirk.dat");
+  EXPECT_FALSE(missing.ok());
+  EXPECT_TRUE(missing.error.contains(QDir::toNativeSeparators(card_.filePath("Zirk.dat"))));
+}
+
+}  // namespace
+}  // namespace quibrel
