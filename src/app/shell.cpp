@@ -14,6 +14,8 @@
 #include "discovery/scales_thread.h"
 #include "discovery/serial_search.h"
 #include "i18n/lang_text.h"
+#include "ui/card_commands.h"
+#include "ui/card_list.h"
 #include "ui/elided_label.h"
 #include "ui/exchange_commands.h"
 #include "ui/goods_page.h"
@@ -92,6 +94,10 @@ void Shell::StartUp() {
   exchange_ = std::make_unique<ExchangeCommands>(workspace_, *scales_thread_, *scales_form_,
                                                  *status_);
   exchange_->Attach(window_);
+  card_list_ = std::make_unique<TCardList>(workspace_.base(), &window_);
+  card_ = std::make_unique<CardCommands>(workspace_, *card_list_, *status_);
+  card_->SetReopen([this] { OpenDataBase(); });
+  card_->Attach(window_);
 }
 
 StatusSink& Shell::Status() {

@@ -10,7 +10,9 @@ class HelpWindow;
 class MainWindow;
 class PanelStatusSink;
 class StatusSink;
+class CardCommands;
 class ExchangeCommands;
+class TCardList;
 class TScalesForm;
 class TScalesThread;
 class TMessagePanel;
@@ -45,6 +47,9 @@ class Shell : public QObject {
   TScalesForm* ScalesForm() const { return scales_form_.get(); }
   // The exchanges with the scales and Timer1; null until StartUp has made them.
   ExchangeCommands* Exchange() const { return exchange_.get(); }
+  // The card dialog and the card commands; null until StartUp has made them.
+  TCardList* CardList() const { return card_list_.get(); }
+  CardCommands* Card() const { return card_.get(); }
 
   // Whether the last OpenDataBase ran to its end.
   bool LastOpenCompleted() const { return open_completed_; }
@@ -69,6 +74,8 @@ class Shell : public QObject {
   std::unique_ptr<TScalesThread> scales_thread_;
   std::unique_ptr<TScalesForm> scales_form_;
   std::unique_ptr<ExchangeCommands> exchange_;
+  std::unique_ptr<TCardList> card_list_;
+  std::unique_ptr<CardCommands> card_;
   std::unique_ptr<TMessagePanel> message_panel_;
   std::unique_ptr<PanelStatusSink> status_;
   bool open_completed_ = false;

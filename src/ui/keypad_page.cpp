@@ -12,21 +12,34 @@ namespace quibrel {
 KeypadPage::KeypadPage(QWidget* parent) : QWidget(parent) {
   setObjectName("KeysSheet");
 
-  transmit_button_ = new QToolButton(this);
-  transmit_button_->setObjectName("TransmitKeypadButton");
-  transmit_button_->setText(LangText("Keys", "Upload", "Upload"));
-  transmit_button_->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-  transmit_button_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  transmit_button_->setAutoRaise(true);
-  transmit_button_->setEnabled(false);
+  transmit_button_ =
+      MakeButton("TransmitKeypadButton", LangText("Keys", "Upload", "Upload"), QStyle::SP_ArrowUp);
+  to_card_button_ = MakeButton("KeypadToCardButton", LangText("Keys", "Save", "Save"),
+                               QStyle::SP_DialogSaveButton);
+  from_card_button_ = MakeButton("KeypadFromCardButton", LangText("Keys", "Load", "Load"),
+                                 QStyle::SP_DialogOpenButton);
 
   auto* toolbar = new QHBoxLayout;
   toolbar->setContentsMargins(0, 0, 0, 0);
   toolbar->addWidget(transmit_button_);
+  toolbar->addWidget(to_card_button_);
+  toolbar->addWidget(from_card_button_);
   toolbar->addStretch(1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(toolbar);
   layout->addStretch(1);
+}
+
+// Disabled until the command behind it is attached.
+QToolButton* KeypadPage::MakeButton(const char* name, const QString& text, int icon) {
+  auto* button = new QToolButton(this);
+  button->setObjectName(name);
+  button->setText(text);
+  button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  button->setAutoRaise(true);
+  button->setEnabled(false);
+  return button;
 }
 
 }  // namespace quibrel

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QToolButton;
+
 namespace quibrel {
 
 // The totals page of the main window.
@@ -10,6 +12,12 @@ class TotalsPage : public QWidget {
 
  public:
   explicit TotalsPage(QWidget* parent = nullptr);
+
+  // Reads the totals a scale left on a memory card; enabled by the card commands.
+  QToolButton* LoadTotalsButton() const { return load_button_; }
+
+ private:
+  QToolButton* load_button_;
 };
 
 }  // namespace quibrel

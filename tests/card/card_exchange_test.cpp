@@ -11,6 +11,7 @@
 #include "scalefiles/scale_files.h"
 #include "scalefiles/scale_files_fixture.h"
 #include "support/recording_status_sink.h"
+#include "totals_record.h"
 
 namespace quibrel {
 namespace {
@@ -18,9 +19,7 @@ namespace {
 using testing::Hex;
 using testing::RecordingStatusSink;
 
-// One totals record: PLU 12345, weighed, 10 kg in 5 sales today, last sale 2011-03-15 17:00.
-const char* const kTotalsRecord =
-    "39300000 0000 00 00 102700000000 0500 20a107000000 2a00 0b030f11";
+const char* const kTotalsRecord = testing::kTotalsRecordHex;
 
 class CardExchangeTest : public testing::ScaleFilesTest {
  protected:

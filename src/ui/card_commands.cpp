@@ -1,0 +1,115 @@
+#include "ui/card_commands.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QMessageBox>
+#include <QToolButton>
+
+#include "card/card_exchange.h"
+#include "core/quibrel_error.h"
+#include "core/status_sink.h"
+#include "i18n/lang_text.h"
+#include "ui/card_list.h"
+#include "ui/goods_page.h"
+#include "ui/keypad_page.h"
+#include "ui/main_window.h"
+#include "ui/totals_page.h"
+#include "workspace/workspace.h"
+
+namespace quibrel {
+
+CardCommands::CardCommands(Workspace& workspace, TCardList& card_list, StatusSink& status,
+                           QObject* parent)
+    : QObject(parent), workspace_(workspace), card_list_(card_list), status_(status) {}
+
+void CardCommands::Attach(MainWindow& window) {
+  const std::pair<QAbstractButton*, void (CardCommands::*)()> buttons[] = {
+      {window.BaseSheet()->ProductsToCardButton(), &CardCommands::SaveToCard},
+      {window.BaseSheet()->ProductsFromCardButton(), &CardCommands::LoadFilesFromCard},
+      {window.KeysSheet()->KeypadToCardButton(), &CardCommands::SaveToCard},
+      {window.KeysSheet()->KeypadFromCardButton(), &CardCommands::LoadFilesFromCard},
+      {window.TotalsSheet()->LoadTotalsButton(), &CardCommands::LoadTotalsButtonClick},
+  };
+  for (const auto& [button, command] : buttons) {
+    buttons_.append(button);
+    connect(button, &QAbstractButton::clicked, this, command);
+  }
+  SetButtonsEnabled(true);
+  window_ = &window;
+  window.installEventFilter(this);
+}
+
+void CardCommands::SetButtonsEnabled(bool enabled) {
+  for (const QPointer<QAbstractButton>& button : buttons_) {
+    if (button) button->setEnabled(enabled);
+  }
+}
+
+bool CardCommands::eventFilter(QObject* watched, QEvent* event) {
+  // Closing closes the base under the running command; the window closes once it is over.
+  if (busy_ && watched == window_ && event->type() == QEvent::Close) {
+    event->ignore();
+    close_pending_ = true;
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void CardCommands::Run(const std::function<void()>& command) {
+  if (busy_) return;
+  busy_ = true;
+  SetButtonsEnabled(false);
+  QString error;
+  try {
+    command();
+  } catch (const QuibrelError& failure) {
+    error = failure.text();
+  } catch (const std::exception& failure) {
+    error = QString::fromLocal8Bit(failure.what());
+  }
+  busy_ = false;
+  SetButtonsEnabled(true);
+  if (!error.isEmpty()) {
+    status_.HideMessageWindow();
+    if (error_box_) {
+      error_box_(error);
+    } else {
+      QMessageBox::critical(window_, LangText("Text", "ErrorData", "Error"), error);
+    }
+  }
+  if (close_pending_ && window_) {
+    close_pending_ = false;
+    QMetaObject::invokeMethod(window_, "close", Qt::QueuedConnection);
+  }
+}
+
+void CardCommands::SaveToCard() {
+  Run([this] {
+    if (!card_list_.Execute(TCardList::Purpose::kSave)) return;
+    WriteFilesToCard(workspace_, status_, card_list_.ChosenDrive());
+  });
+}
+
+void CardCommands::LoadFilesFromCard() {
+  Run([this] {
+    if (!card_list_.Execute(TCardList::Purpose::kLoad)) return;
+    ReadFilesFromCard(workspace_, status_, card_list_.ChosenDrive(), card_list_.ChosenKeypad());
+    if (reopen_) reopen_();
+  });
+}
+
+void CardCommands::LoadTotalsFromCard() {
+  Run([this] {
+    if (!card_list_.Execute(TCardList::Purpose::kLoadTotals)) return;
+    ReadTotalsFromCard(workspace_, status_, card_list_.ChosenDrive());
+    if (totals_steps_.set_delete_button) totals_steps_.set_delete_button();
+  });
+}
+
+void CardCommands::LoadTotalsButtonClick() {
+  if (busy_) return;
+  if (totals_steps_.clear_filter) totals_steps_.clear_filter();
+  LoadTotalsFromCard();
+}
+
+}  // namespace quibrel
