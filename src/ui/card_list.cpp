@@ -1,10 +1,10 @@
 #include "ui/card_list.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -49,11 +49,11 @@ TCardList::TCardList(GoodsBase& base, QWidget* parent)
   card_combo_->setMinimumContentsLength(28);
   card_combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
-  auto* group_layout = new QGridLayout(card_group_);
-  group_layout->addWidget(card_label_, 0, 0);
-  group_layout->addWidget(card_combo_, 1, 0);
-  group_layout->addWidget(keypad_label_, 2, 0);
-  group_layout->addWidget(keypad_combo_, 3, 0);
+  auto* group_layout = new QVBoxLayout(card_group_);
+  group_layout->addWidget(card_label_);
+  group_layout->addWidget(card_combo_);
+  group_layout->addWidget(keypad_label_);
+  group_layout->addWidget(keypad_combo_);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(save_button_);
@@ -73,12 +73,6 @@ bool TCardList::Execute(Purpose purpose) {
   const bool keypad = purpose != Purpose::kLoadTotals;
   keypad_label_->setVisible(keypad);
   keypad_combo_->setVisible(keypad);
-  adjustSize();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = geometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
   const bool chosen = exec() == QDialog::Accepted;
   keypad_label_->setVisible(true);
   keypad_combo_->setVisible(true);
@@ -92,6 +86,14 @@ QString TCardList::ChosenKeypad() const { return keypad_combo_->currentText(); }
 void TCardList::showEvent(QShowEvent* event) {
   FormShow();
   QDialog::showEvent(event);
+  // Without the keypad row the dialog is that much lower; centred on the screen either way.
+  layout()->invalidate();
+  adjustSize();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = geometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
 }
 
 void TCardList::hideEvent(QHideEvent* event) {

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include "scalefiles/scale_files.h"
@@ -27,6 +28,12 @@ namespace quibrel {
 namespace {
 
 using testing::RecordingStatusSink;
+
+// When QUIBREL_PICTURES_DIR names a folder, the widget is saved there for a person to look at.
+void SavePicture(QWidget& widget, const QString& name) {
+  const QString dir = qEnvironmentVariable("QUIBREL_PICTURES_DIR");
+  if (!dir.isEmpty()) widget.grab().save(QDir(dir).filePath(name + ".png"));
+}
 
 class CardDialogTest : public testing::ScaleFilesTest {
  protected:
@@ -105,6 +112,7 @@ TEST_F(CardDialogTest, SaveMakesTheChosenLayoutCurrentAndTotalsNeedNoLayout) {
   ASSERT_TRUE(base().KeyPads().Locate("ID", 1));
   WhenShown([&](TCardList& list) {
     list.CardKeypadCombo()->setCurrentIndex(2);
+    SavePicture(list, "card-dialog-save");
     list.SaveButton()->click();
   });
   ASSERT_TRUE(list_->Execute(TCardList::Purpose::kSave));
@@ -113,6 +121,7 @@ TEST_F(CardDialogTest, SaveMakesTheChosenLayoutCurrentAndTotalsNeedNoLayout) {
   bool keypad_shown = true;
   WhenShown([&](TCardList& list) {
     keypad_shown = list.CardKeypadCombo()->isVisible() || list.KeypadLabel()->isVisible();
+    SavePicture(list, "card-dialog-totals");
     list.SaveButton()->click();
   });
   ASSERT_TRUE(list_->Execute(TCardList::Purpose::kLoadTotals));
@@ -212,6 +221,11 @@ TEST_F(CardCommandsTest, TheButtonsSaveLoadAndReadTotals) {
   EXPECT_EQ(TotalsRows(), 1);
   EXPECT_TRUE(errors_.isEmpty());
   for (QToolButton* button : CardButtons()) EXPECT_TRUE(button->isEnabled());
+  window_.resize(900, 560);
+  for (int page = 0; page < 3; ++page) {
+    window_.PageControl()->setCurrentIndex(page);
+    SavePicture(window_, QStringLiteral("card-buttons-page-%1").arg(page));
+  }
 }
 
 TEST_F(CardCommandsTest, AFileThatCannotBeMadeEndsTheCommandWithItsReason) {
