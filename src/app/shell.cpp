@@ -97,6 +97,7 @@ void Shell::StartUp() {
   card_list_ = std::make_unique<TCardList>(workspace_.base(), &window_);
   card_ = std::make_unique<CardCommands>(workspace_, *card_list_, *status_);
   card_->SetReopen([this] { OpenDataBase(); });
+  card_->SetBusyElsewhere([this] { return exchange_->Busy(); });
   card_->Attach(window_);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/card_commands.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
 #include <QToolButton>
@@ -36,7 +37,6 @@ void CardCommands::Attach(MainWindow& window) {
   }
   SetButtonsEnabled(true);
   window_ = &window;
-  window.installEventFilter(this);
 }
 
 void CardCommands::SetButtonsEnabled(bool enabled) {
@@ -45,20 +45,46 @@ void CardCommands::SetButtonsEnabled(bool enabled) {
   }
 }
 
+namespace {
+
+bool IsInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 bool CardCommands::eventFilter(QObject* watched, QEvent* event) {
+  if (!busy_ || !window_) return QObject::eventFilter(watched, event);
   // Closing closes the base under the running command; the window closes once it is over.
-  if (busy_ && watched == window_ && event->type() == QEvent::Close) {
+  if (watched == window_ && event->type() == QEvent::Close) {
     event->ignore();
     close_pending_ = true;
     return true;
   }
+  // The card dialog, the status panel and message boxes are windows of their own and keep
+  // their input.
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget != nullptr && widget->window() == window_ && IsInput(event->type())) return true;
   return QObject::eventFilter(watched, event);
 }
 
 void CardCommands::Run(const std::function<void()>& command) {
-  if (busy_) return;
+  if (busy_ || (busy_elsewhere_ && busy_elsewhere_())) return;
   busy_ = true;
   SetButtonsEnabled(false);
+  qApp->installEventFilter(this);
   QString error;
   try {
     command();
@@ -67,6 +93,7 @@ void CardCommands::Run(const std::function<void()>& command) {
   } catch (const std::exception& failure) {
     error = QString::fromLocal8Bit(failure.what());
   }
+  qApp->removeEventFilter(this);
   busy_ = false;
   SetButtonsEnabled(true);
   if (!error.isEmpty()) {
@@ -107,7 +134,7 @@ void CardCommands::LoadTotalsFromCard() {
 }
 
 void CardCommands::LoadTotalsButtonClick() {
-  if (busy_) return;
+  if (busy_ || (busy_elsewhere_ && busy_elsewhere_())) return;
   if (totals_steps_.clear_filter) totals_steps_.clear_filter();
   LoadTotalsFromCard();
 }

@@ -23,8 +23,9 @@ struct TotalsPageSteps {
 };
 
 // The window's card commands behind the five card buttons: the card dialog, then the card work
-// of src/card with its messages on the status panel. One command runs at a time, and the window
-// waits for it to end before it closes.
+// of src/card with its messages on the status panel. While one runs the main window repaints but
+// takes no input (nothing the command reads can change under it, and no other command starts),
+// and it closes only once the command is over.
 class CardCommands : public QObject {
   Q_OBJECT
 
@@ -42,6 +43,9 @@ class CardCommands : public QObject {
   // An error no status line covers (a file that could not be made) goes to an error box; tests
   // record the text instead.
   void SetErrorBox(std::function<void(const QString&)> box) { error_box_ = std::move(box); }
+  // True while another command (an exchange with the scales) runs; a card command then does not
+  // start.
+  void SetBusyElsewhere(std::function<bool()> busy) { busy_elsewhere_ = std::move(busy); }
 
   void SaveToCard();
   void LoadFilesFromCard();
@@ -66,6 +70,7 @@ class CardCommands : public QObject {
   std::function<void()> reopen_;
   TotalsPageSteps totals_steps_;
   std::function<void(const QString&)> error_box_;
+  std::function<bool()> busy_elsewhere_;
   QList<QPointer<QAbstractButton>> buttons_;
   QPointer<QWidget> window_;
   bool busy_ = false;

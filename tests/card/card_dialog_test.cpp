@@ -129,6 +129,16 @@ TEST_F(CardDialogTest, SaveMakesTheChosenLayoutCurrentAndTotalsNeedNoLayout) {
   EXPECT_EQ(base().KeyPads().FieldByName("ID").toInt(), 3);
 }
 
+// Runs the test's check at every pause of a command, while the command waits.
+class WatchingSink : public RecordingStatusSink {
+ public:
+  void Pause(int milliseconds) override {
+    RecordingStatusSink::Pause(milliseconds);
+    if (watch) watch();
+  }
+  std::function<void()> watch;
+};
+
 class CardCommandsTest : public CardDialogTest {
  protected:
   void SetUp() override {
@@ -163,7 +173,7 @@ class CardCommandsTest : public CardDialogTest {
   }
 
   MainWindow window_;
-  RecordingStatusSink sink_;
+  WatchingSink sink_;
   std::unique_ptr<CardCommands> commands_;
   QStringList errors_;
   QStringList steps_;
@@ -226,6 +236,37 @@ TEST_F(CardCommandsTest, TheButtonsSaveLoadAndReadTotals) {
     window_.PageControl()->setCurrentIndex(page);
     SavePicture(window_, QStringLiteral("card-buttons-page-%1").arg(page));
   }
+}
+
+TEST_F(CardCommandsTest, WhileACommandRunsTheWindowTakesNoInputAndCannotClose) {
+  window_.BaseSheet()->Attach(workspace());
+  window_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  QToolButton* add = window_.BaseSheet()->AddProductButton();
+  int pauses = 0;
+  bool window_closed = false;
+  sink_.watch = [&] {
+    if (++pauses != 1) return;
+    QTest::mouseClick(add, Qt::LeftButton);
+    window_closed = window_.close();
+  };
+  WhenShown([](TCardList& list) { list.SaveButton()->click(); });
+  window_.BaseSheet()->ProductsToCardButton()->click();
+
+  EXPECT_GT(pauses, 0);
+  EXPECT_EQ(base().Goods().RecordCount(), 0);
+  EXPECT_FALSE(window_closed);
+  // Once the command is over the window closes as it was asked to.
+  QTRY_VERIFY(!window_.isVisible());
+  EXPECT_EQ(CardFiles(), QStringList({"Zirk.dat", "keyboard.dat", "products.dat"}));
+}
+
+TEST_F(CardCommandsTest, NoCardCommandStartsDuringAnExchange) {
+  commands_->SetBusyElsewhere([] { return true; });
+  for (QToolButton* button : CardButtons()) button->click();
+  EXPECT_TRUE(steps_.isEmpty());
+  EXPECT_TRUE(sink_.Shows().empty());
+  EXPECT_TRUE(CardFiles().isEmpty());
 }
 
 TEST_F(CardCommandsTest, AFileThatCannotBeMadeEndsTheCommandWithItsReason) {
