@@ -19,6 +19,7 @@
 #include "db/row_set_model.h"
 #include "i18n/lang_text.h"
 #include "ui/products_grid.h"
+#include "ui/tool_button.h"
 #include "workspace/workspace.h"
 
 namespace quibrel {
@@ -149,13 +150,7 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
 }
 
 QToolButton* GoodsPage::MakeButton(const char* name, const QString& text, int icon) {
-  auto* button = new QToolButton(this);
-  button->setObjectName(name);
-  button->setText(text);
-  button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
-  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  button->setAutoRaise(true);
-  return button;
+  return MakeToolButton(this, name, text, static_cast<QStyle::StandardPixmap>(icon));
 }
 
 RowSet& GoodsPage::Goods() const { return workspace_->base().Goods(); }

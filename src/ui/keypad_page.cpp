@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "i18n/lang_text.h"
+#include "ui/tool_button.h"
 
 namespace quibrel {
 
@@ -32,12 +33,8 @@ KeypadPage::KeypadPage(QWidget* parent) : QWidget(parent) {
 
 // Disabled until the command behind it is attached.
 QToolButton* KeypadPage::MakeButton(const char* name, const QString& text, int icon) {
-  auto* button = new QToolButton(this);
-  button->setObjectName(name);
-  button->setText(text);
-  button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
-  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  button->setAutoRaise(true);
+  QToolButton* button =
+      MakeToolButton(this, name, text, static_cast<QStyle::StandardPixmap>(icon));
   button->setEnabled(false);
   return button;
 }

@@ -6,17 +6,15 @@
 #include <QVBoxLayout>
 
 #include "i18n/lang_text.h"
+#include "ui/tool_button.h"
 
 namespace quibrel {
 
 TotalsPage::TotalsPage(QWidget* parent) : QWidget(parent) {
   setObjectName("TotalsSheet");
-  load_button_ = new QToolButton(this);
-  load_button_->setObjectName("LoadTotalsButton");
-  load_button_->setText(LangText("Totals", "Load", "Read"));
-  load_button_->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-  load_button_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  load_button_->setAutoRaise(true);
+  load_button_ = MakeToolButton(this, "LoadTotalsButton", LangText("Totals", "Load", "Read"),
+                                QStyle::SP_DialogOpenButton);
+  // Enabled once the card commands are attached.
   load_button_->setEnabled(false);
 
   auto* toolbar = new QHBoxLayout;

@@ -16,6 +16,7 @@
 #include "scalefiles/scale_files.h"
 #include "scalefiles/scale_files_fixture.h"
 #include "support/recording_status_sink.h"
+#include "support/when_shown.h"
 #include "totals_record.h"
 #include "ui/card_commands.h"
 #include "ui/card_list.h"
@@ -51,14 +52,7 @@ class CardDialogTest : public testing::ScaleFilesTest {
 
   // Acts on the dialog once it shows; the action ends it.
   void WhenShown(std::function<void(TCardList&)> act) {
-    auto* poll = new QTimer(list_.get());
-    QObject::connect(poll, &QTimer::timeout, list_.get(), [this, poll, act] {
-      if (!list_->isVisible()) return;
-      poll->stop();
-      poll->deleteLater();
-      act(*list_);
-    });
-    poll->start(10);
+    testing::WhenShown(*list_, [this, act] { act(*list_); });
   }
 
   QStringList Items(const QComboBox* combo) const {
@@ -129,16 +123,6 @@ TEST_F(CardDialogTest, SaveMakesTheChosenLayoutCurrentAndTotalsNeedNoLayout) {
   EXPECT_EQ(base().KeyPads().FieldByName("ID").toInt(), 3);
 }
 
-// Runs the test's check at every pause of a command, while the command waits.
-class WatchingSink : public RecordingStatusSink {
- public:
-  void Pause(int milliseconds) override {
-    RecordingStatusSink::Pause(milliseconds);
-    if (watch) watch();
-  }
-  std::function<void()> watch;
-};
-
 class CardCommandsTest : public CardDialogTest {
  protected:
   void SetUp() override {
@@ -173,7 +157,7 @@ class CardCommandsTest : public CardDialogTest {
   }
 
   MainWindow window_;
-  WatchingSink sink_;
+  RecordingStatusSink sink_;
   std::unique_ptr<CardCommands> commands_;
   QStringList errors_;
   QStringList steps_;
@@ -245,7 +229,7 @@ TEST_F(CardCommandsTest, WhileACommandRunsTheWindowTakesNoInputAndCannotClose) {
   QToolButton* add = window_.BaseSheet()->AddProductButton();
   int pauses = 0;
   bool window_closed = false;
-  sink_.watch = [&] {
+  sink_.on_pause = [&] {
     if (++pauses != 1) return;
     QTest::mouseClick(add, Qt::LeftButton);
     window_closed = window_.close();

@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include "card/card_exchange.h"
+#include "card_folder.h"
 #include "scalefiles/hex.h"
 #include "scalefiles/scale_files.h"
 #include "scalefiles/scale_files_fixture.h"
@@ -24,15 +24,6 @@ const char* const kTotalsRecord = testing::kTotalsRecordHex;
 class CardExchangeTest : public testing::ScaleFilesTest {
  protected:
   QString Card() const { return card_.path(); }
-  void PutOnCard(const QString& name, const QByteArray& bytes) {
-    QFile file(card_.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  }
-  QByteArray OnCard(const QString& name) const {
-    QFile file(card_.filePath(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-  }
 
   // Each message as "line/line|colour".
   QStringList Shown() const {
@@ -48,7 +39,7 @@ class CardExchangeTest : public testing::ScaleFilesTest {
   }
 
   QString ReadFailure(const QString& name) const {
-    return "Reading failed/The file " + QDir::toNativeSeparators(card_.filePath(name)) +
+    return "Reading failed/The file " + QDir::toNativeSeparators(card_.FilePath(name)) +
            " could not be read: No such file or directory|failure";
   }
 
@@ -70,7 +61,7 @@ class CardExchangeTest : public testing::ScaleFilesTest {
     return query.value(0).toInt();
   }
 
-  QTemporaryDir card_;
+  testing::CardFolder card_;
   RecordingStatusSink sink_;
 };
 
@@ -79,7 +70,7 @@ TEST_F(CardExchangeTest, SavedFilesAreThoseOfTheUploadByteForByte) {
   AddGoods(77, "BREAD", "RYE", "count", "0.99", 0);
   SetKey(201, 1234);
   ASSERT_TRUE(base().KeyPads().Locate("ID", 2));
-  PutOnCard("products.dat", "an older goods file");
+  card_.Put("products.dat", "an older goods file");
 
   const CardReport report = WriteFilesToCard(workspace(), sink_, Card());
 
@@ -96,14 +87,14 @@ TEST_F(CardExchangeTest, SavedFilesAreThoseOfTheUploadByteForByte) {
   MakeZirkFile(workspace());
   MakeKeypadFileForScales(workspace());
   for (const QString& name : {kGoodsFileName, kTicketFileName, kKeypadFileName}) {
-    EXPECT_EQ(OnCard(name).toHex(' '), ReadExport(name).toHex(' ')) << name.toStdString();
+    EXPECT_EQ(card_.Get(name).toHex(' '), ReadExport(name).toHex(' ')) << name.toStdString();
   }
-  EXPECT_EQ(OnCard("keyboard.dat").left(12), Hex("01000000 0600 d2040000 0000"));
+  EXPECT_EQ(card_.Get("keyboard.dat").left(12), Hex("01000000 0600 d2040000 0000"));
 }
 
 TEST_F(CardExchangeTest, SavingStopsAtTheFirstFileTheCardRefuses) {
-  PutOnCard("Zirk.dat", "the previous ticket file");
-  PutOnCard("keyboard.dat", "the previous keypad file");
+  card_.Put("Zirk.dat", "the previous ticket file");
+  card_.Put("keyboard.dat", "the previous keypad file");
   ASSERT_TRUE(QDir(Card()).mkdir("Zirk.dat.part"));  // in the way of the new ticket file
   ASSERT_TRUE(base().KeyPads().Locate("ID", 1));
 
@@ -111,10 +102,10 @@ TEST_F(CardExchangeTest, SavingStopsAtTheFirstFileTheCardRefuses) {
 
   ASSERT_EQ(report.files.size(), 2);
   EXPECT_EQ(report.FailedNames(), QStringList{"Zirk.dat"});
-  EXPECT_EQ(OnCard("Zirk.dat"), "the previous ticket file");
-  EXPECT_EQ(OnCard("keyboard.dat"), "the previous keypad file");
+  EXPECT_EQ(card_.Get("Zirk.dat"), "the previous ticket file");
+  EXPECT_EQ(card_.Get("keyboard.dat"), "the previous keypad file");
   EXPECT_EQ(Shown().last(), "Saving failed/The file " +
-                                QDir::toNativeSeparators(card_.filePath("Zirk.dat")) +
+                                QDir::toNativeSeparators(card_.FilePath("Zirk.dat")) +
                                 " could not be written: Is a directory|failure");
   EXPECT_FALSE(sink_.visible());
 }
@@ -141,13 +132,13 @@ TEST_F(CardExchangeTest, LoadingReplacesGoodsTicketAndTheChosenLayout) {
   EXPECT_EQ(GoodsNames(), QStringList{"MILK"});
   EXPECT_EQ(base().Keys().Lookup("ID", 201, "PLU").toInt(), 1234);
   EXPECT_EQ(base().Keys().Lookup("ID", 101, "PLU").toInt(), 55);
-  EXPECT_EQ(ReadExport("products.dat"), OnCard("products.dat"));
+  EXPECT_EQ(ReadExport("products.dat"), card_.Get("products.dat"));
 }
 
 TEST_F(CardExchangeTest, ACardWithOnlyTheGoodsFileImportsTheGoodsAndNamesTheMissingFiles) {
   AddGoods(1234, "MILK");
   MakeBaseFile(workspace());
-  PutOnCard("products.dat", ReadExport("products.dat"));
+  card_.Put("products.dat", ReadExport("products.dat"));
   ASSERT_TRUE(base().Goods().Locate("PLU", 1234));
   base().Goods().Delete();
   WriteExport("Zirk.dat", "the local ticket file");
@@ -182,7 +173,7 @@ TEST_F(CardExchangeTest, AMalformedCardFileChangesNothing) {
     const QByteArray local = ReadExport(cut.name);
     QDir(Card()).removeRecursively();
     QDir().mkpath(Card());
-    PutOnCard(cut.name, local.left(cut.keep));
+    card_.Put(cut.name, local.left(cut.keep));
     sink_.Clear();
 
     const CardReport report = ReadFilesFromCard(workspace(), sink_, Card(), "1");
@@ -190,7 +181,7 @@ TEST_F(CardExchangeTest, AMalformedCardFileChangesNothing) {
     EXPECT_TRUE(report.FailedNames().contains(cut.name));
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(ReadExport(cut.name), local);
-    const QString card_file = QDir::toNativeSeparators(card_.filePath(cut.name));
+    const QString card_file = QDir::toNativeSeparators(card_.FilePath(cut.name));
     EXPECT_EQ(Shown().filter("Reading failed/" + card_file + ": The file " + cut.name +
                              " is damaged")
                   .size(),
@@ -200,7 +191,7 @@ TEST_F(CardExchangeTest, AMalformedCardFileChangesNothing) {
 }
 
 TEST_F(CardExchangeTest, TotalsReadTwiceAreAddedTwiceAsFromTheCard) {
-  PutOnCard("SUMMARY.DAT", Hex(kTotalsRecord));
+  card_.Put("SUMMARY.DAT", Hex(kTotalsRecord));
 
   for (int reading = 1; reading <= 2; ++reading) {
     sink_.Clear();

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <csignal>
 #include <sys/resource.h>
 
 #include "card/card_files.h"
+#include "card_folder.h"
 
 namespace quibrel {
 namespace {
@@ -14,18 +13,13 @@ namespace {
 class CardFilesTest : public ::testing::Test {
  protected:
   QString Card() const { return card_.path(); }
-  void Put(const QString& name, const QByteArray& bytes) {
-    QFile file(card_.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+  void Put(const QString& name, const QByteArray& bytes) { card_.Put(name, bytes); }
+  QByteArray Get(const QString& name) const { return card_.Get(name); }
+  QStringList Entries() const {
+    return QDir(card_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
   }
-  QByteArray Get(const QString& name) const {
-    QFile file(card_.filePath(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-  }
-  QStringList Entries() const { return QDir(card_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
 
-  QTemporaryDir card_;
+  testing::CardFolder card_;
 };
 
 TEST_F(CardFilesTest, AWriteReplacesTheFileAndLeavesNothingElse) {
@@ -49,7 +43,8 @@ TEST_F(CardFilesTest, AWriteThatFailsHalfWayKeepsThePreviousFile) {
   setrlimit(RLIMIT_FSIZE, &previous);
   std::signal(SIGXFSZ, previous_handler);
 
-  EXPECT_TRUE(error.contains(QDir::toNativeSeparators(card_.filePath("products.dat")))) << error.toStdString();
+  EXPECT_TRUE(error.contains(QDir::toNativeSeparators(card_.FilePath("products.dat"))))
+      << error.toStdString();
   EXPECT_EQ(Get("products.dat"), "the file the scale read last time");
   EXPECT_EQ(Entries(), QStringList{"products.dat"});
 }
@@ -70,7 +65,7 @@ TEST_F(CardFilesTest, ReadsFindAnyLetterCaseAndNameWhatIsMissing) {
 
   const CardRead missing = ReadCardFile(Card(), "Zirk.dat");
   EXPECT_FALSE(missing.ok());
-  EXPECT_TRUE(missing.error.contains(QDir::toNativeSeparators(card_.filePath("Zirk.dat"))));
+  EXPECT_TRUE(missing.error.contains(QDir::toNativeSeparators(card_.FilePath("Zirk.dat"))));
 }
 
 }  // namespace

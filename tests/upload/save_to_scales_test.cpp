@@ -15,6 +15,7 @@
 #include "ui/keypad_page.h"
 #include "ui/main_window.h"
 #include "ui/scales_form.h"
+#include "support/when_shown.h"
 #include "upload/upload_fixture.h"
 
 namespace quibrel {
@@ -74,14 +75,7 @@ class SaveToScalesTest : public testing::UploadTest {
 
   // When the selection dialog shows: act on it.
   void WhenDialogShows(std::function<void(TScalesForm&)> act) {
-    auto* poll = new QTimer(form_.get());
-    QObject::connect(poll, &QTimer::timeout, form_.get(), [this, poll, act] {
-      if (!form_->isVisible()) return;
-      poll->stop();
-      poll->deleteLater();
-      act(*form_);
-    });
-    poll->start(10);
+    testing::WhenShown(*form_, [this, act] { act(*form_); });
   }
 
   QStringList SinkLines() const {
