@@ -1,12 +1,13 @@
 #include "card/card_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "i18n/lang_text.h"
 
@@ -68,9 +69,11 @@ CardRead ReadCardFile(const QString& drive, const QString& name) {
   const qint64 size = file.size();
   QByteArray bytes = file.readAll();
   // A card pulled out during the read ends it early, with or without an error from the device.
-  if (file.error() != QFileDevice::NoError) return {QByteArray(), NotRead(path, file.errorString())};
+  if (file.error() != QFileDevice::NoError)
+    return {QByteArray(), NotRead(path, file.errorString())};
   if (bytes.size() != size) {
-    return {QByteArray(), NotRead(path, QStringLiteral("%1 of %2 bytes").arg(bytes.size()).arg(size))};
+    return {QByteArray(),
+            NotRead(path, QStringLiteral("%1 of %2 bytes").arg(bytes.size()).arg(size))};
   }
   return {std::move(bytes), QString()};
 }
@@ -89,14 +92,16 @@ QString WriteCardFile(const QString& drive, const QString& name, const QByteArra
     written = false;
     error = errno;
   }
-  if (!written || ::rename(temporary_path.constData(), QFile::encodeName(target).constData()) != 0) {
+  if (!written ||
+      ::rename(temporary_path.constData(), QFile::encodeName(target).constData()) != 0) {
     if (written) error = errno;
     ::unlink(temporary_path.constData());
     return NotWritten(target, SystemError(error));
   }
   // The rename itself is on the device once the folder is flushed. Some file systems cannot
   // flush a folder; the file is in place either way.
-  const int folder = ::open(QFile::encodeName(drive).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folder =
+      ::open(QFile::encodeName(drive).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     ::fsync(folder);
     ::close(folder);

@@ -104,8 +104,8 @@ bool IsCardDisk(const QString& disk) {
 // Device name to label, from the label links ("SCALES" -> ../../sdb1).
 QHash<QString, QString> ReadLabels(const QString& folder) {
   QHash<QString, QString> labels;
-  const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::System |
-                                                   QDir::NoDotAndDotDot);
+  const QStringList names =
+      QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
   for (const QString& name : names) {
     std::error_code error;
     const std::filesystem::path target = std::filesystem::read_symlink(
@@ -141,10 +141,9 @@ QVector<RemovableVolume> FindRemovableVolumes(const VolumeSources& sources) {
     const QString device = QFileInfo(device_path).fileName();
     volumes.push_back({mount.mount_point, labels.value(device), device});
   }
-  std::sort(volumes.begin(), volumes.end(),
-            [](const RemovableVolume& a, const RemovableVolume& b) {
-              return a.mount_point < b.mount_point;
-            });
+  std::sort(volumes.begin(), volumes.end(), [](const RemovableVolume& a, const RemovableVolume& b) {
+    return a.mount_point < b.mount_point;
+  });
   return volumes;
 }
 

@@ -33,8 +33,7 @@ KeypadPage::KeypadPage(QWidget* parent) : QWidget(parent) {
 
 // Disabled until the command behind it is attached.
 QToolButton* KeypadPage::MakeButton(const char* name, const QString& text, int icon) {
-  QToolButton* button =
-      MakeToolButton(this, name, text, static_cast<QStyle::StandardPixmap>(icon));
+  QToolButton* button = MakeToolButton(this, name, text, static_cast<QStyle::StandardPixmap>(icon));
   button->setEnabled(false);
   return button;
 }

@@ -1,5 +1,6 @@
 // quibrel-cli card verbs, run as a back-office script runs them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +8,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <unistd.h>
 
 #include "support/cli_run.h"
 #include "support/temp_program_folder.h"
@@ -37,8 +37,9 @@ class CardCliTest : public ::testing::Test {
       ASSERT_TRUE(db.open());
       db.transaction();
       QSqlQuery insert(db);
-      insert.prepare("INSERT INTO Products (PLU, ZirkName1, Type, Price, ZirkDuringDate) "
-                     "VALUES (?, ?, 'weight', '1.00', 0)");
+      insert.prepare(
+          "INSERT INTO Products (PLU, ZirkName1, Type, Price, ZirkDuringDate) "
+          "VALUES (?, ?, 'weight', '1.00', 0)");
       for (int plu = 1; plu <= count; ++plu) {
         insert.addBindValue(plu);
         insert.addBindValue(QStringLiteral("GOODS ITEM %1").arg(plu));
@@ -62,10 +63,12 @@ TEST_F(CardCliTest, SavesLoadsAndSaysWhichFilesFailed) {
 
   QTemporaryDir goods_only;
   ASSERT_TRUE(QFile::copy(card_.filePath("products.dat"), goods_only.filePath("products.dat")));
-  const CliResult loaded = Run({"card", "load", "--drive", goods_only.path(), "--keypad", "Keypad 2"});
+  const CliResult loaded =
+      Run({"card", "load", "--drive", goods_only.path(), "--keypad", "Keypad 2"});
   EXPECT_EQ(loaded.exit_code, 1);
   EXPECT_EQ(loaded.out, "products.dat\timported\nZirk.dat\tfailed\nkeyboard.dat\tfailed\n");
-  EXPECT_TRUE(loaded.err.contains("card: failed: Zirk.dat, keyboard.dat")) << loaded.err.toStdString();
+  EXPECT_TRUE(loaded.err.contains("card: failed: Zirk.dat, keyboard.dat"))
+      << loaded.err.toStdString();
 
   const CliResult goods = Run({"goods", "list"});
   EXPECT_EQ(goods.out.count('\n'), 3) << goods.out.toStdString();

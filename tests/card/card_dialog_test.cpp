@@ -7,10 +7,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTabWidget>
 #include <QToolButton>
 
 #include "scalefiles/scale_files.h"
@@ -84,7 +84,8 @@ TEST_F(CardDialogTest, ACardPluggedInWhileTheDialogIsOpenEnablesSave) {
 
 TEST_F(CardDialogTest, ShownTwiceItListsEachLayoutOnceAndKeepsTheChosenDrive) {
   QTemporaryDir second;
-  volumes_ = {RemovableVolume{card_.path(), "", "sdz1"}, RemovableVolume{second.path(), "", "sdy1"}};
+  volumes_ = {RemovableVolume{card_.path(), "", "sdz1"},
+              RemovableVolume{second.path(), "", "sdy1"}};
   QStringList layouts_first;
   WhenShown([&](TCardList& list) {
     layouts_first = Items(list.CardKeypadCombo());
@@ -130,8 +131,8 @@ class CardCommandsTest : public CardDialogTest {
     commands_ = std::make_unique<CardCommands>(workspace(), *list_, sink_);
     commands_->SetErrorBox([this](const QString& text) { errors_ << text; });
     commands_->SetReopen([this] { ++reopened_; });
-    commands_->SetTotalsPageSteps({[this] { steps_ << "clear filter"; },
-                                   [this] { steps_ << "delete button"; }});
+    commands_->SetTotalsPageSteps(
+        {[this] { steps_ << "clear filter"; }, [this] { steps_ << "delete button"; }});
     commands_->Attach(window_);
     PlugCard();
   }

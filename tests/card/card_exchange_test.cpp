@@ -1,11 +1,12 @@
 // The card commands' work, on a folder that stands in for the card.
+#include "card/card_exchange.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 
-#include "card/card_exchange.h"
 #include "card_folder.h"
 #include "scalefiles/hex.h"
 #include "scalefiles/scale_files.h"
@@ -75,9 +76,10 @@ TEST_F(CardExchangeTest, SavedFilesAreThoseOfTheUploadByteForByte) {
   const CardReport report = WriteFilesToCard(workspace(), sink_, Card());
 
   EXPECT_TRUE(report.ok());
-  EXPECT_EQ(Shown(), QStringList({"Goods file making...|progress", "Ticket file making...|progress",
-                                  "Keypad file making...|progress", "Saving in progress...|progress",
-                                  "Saving completed successfully|success"}));
+  EXPECT_EQ(Shown(),
+            QStringList({"Goods file making...|progress", "Ticket file making...|progress",
+                         "Keypad file making...|progress", "Saving in progress...|progress",
+                         "Saving completed successfully|success"}));
   EXPECT_FALSE(sink_.visible());
   QStringList on_card = QDir(Card()).entryList(QDir::Files);
   on_card.sort();
@@ -168,7 +170,8 @@ TEST_F(CardExchangeTest, AMalformedCardFileChangesNothing) {
     QString name;
     int keep;  // bytes of the good file left on the card
   };
-  for (const Case& cut : {Case{"products.dat", 80}, Case{"Zirk.dat", 12}, Case{"keyboard.dat", 30}}) {
+  for (const Case& cut :
+       {Case{"products.dat", 80}, Case{"Zirk.dat", 12}, Case{"keyboard.dat", 30}}) {
     SCOPED_TRACE(cut.name.toStdString());
     const QByteArray local = ReadExport(cut.name);
     QDir(Card()).removeRecursively();
@@ -182,8 +185,8 @@ TEST_F(CardExchangeTest, AMalformedCardFileChangesNothing) {
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(ReadExport(cut.name), local);
     const QString card_file = QDir::toNativeSeparators(card_.FilePath(cut.name));
-    EXPECT_EQ(Shown().filter("Reading failed/" + card_file + ": The file " + cut.name +
-                             " is damaged")
+    EXPECT_EQ(Shown()
+                  .filter("Reading failed/" + card_file + ": The file " + cut.name + " is damaged")
                   .size(),
               1)
         << Shown().join('\n').toStdString();

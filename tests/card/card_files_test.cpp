@@ -1,10 +1,11 @@
+#include "card/card_files.h"
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <csignal>
-#include <sys/resource.h>
 
-#include "card/card_files.h"
 #include "card_folder.h"
 
 namespace quibrel {

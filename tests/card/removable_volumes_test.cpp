@@ -1,11 +1,11 @@
+#include "card/removable_volumes.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include "card/removable_volumes.h"
 
 namespace quibrel {
 namespace {
@@ -66,14 +66,14 @@ TEST(RemovableVolumes, OnlyMountedCardsAndSticksAreListed) {
                  false);
   system.AddDisk("pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/host6/target6:0:0/6:0:0:0", "sdb",
                  "sdb1", "8:17", true);
-  system.AddDisk("pci0000:00/0000:00:1f.2/ata2/host1/target1:0:0/1:0:0:0", "sr0", "", "11:0",
-                 true, 5);
+  system.AddDisk("pci0000:00/0000:00:1f.2/ata2/host1/target1:0:0/1:0:0:0", "sr0", "", "11:0", true,
+                 5);
   // Removable, but nothing of it is mounted.
   system.AddDisk("pci0000:00/0000:00:14.0/usb1/1-3/1-3:1.0/host7/target7:0:0/7:0:0:0", "sdc",
                  "sdc1", "8:33", true);
   // SD hosts often call the card fixed; the bus tells.
-  system.AddDisk("platform/fe320000.mmc/mmc_host/mmc1/mmc1:aaaa", "mmcblk1", "mmcblk1p1",
-                 "179:1", false);
+  system.AddDisk("platform/fe320000.mmc/mmc_host/mmc1/mmc1:aaaa", "mmcblk1", "mmcblk1p1", "179:1",
+                 false);
   // A USB optical drive is still an optical drive.
   system.AddDisk("pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host8/target8:0:0/8:0:0:0", "sdd", "",
                  "8:48", true, 5);
@@ -93,8 +93,7 @@ TEST(RemovableVolumes, OnlyMountedCardsAndSticksAreListed) {
       "57 28 179:1 /scales /srv/scales rw - vfat /dev/mmcblk1p1 rw\n");
 
   const QVector<RemovableVolume> volumes = FindRemovableVolumes(system.Sources());
-  EXPECT_EQ(Texts(volumes),
-            QStringList({"/media/shop/SCALES A (SCALES A)", "/media/shop/card"}));
+  EXPECT_EQ(Texts(volumes), QStringList({"/media/shop/SCALES A (SCALES A)", "/media/shop/card"}));
   ASSERT_EQ(volumes.size(), 2);
   EXPECT_EQ(volumes[0].device, "sdb1");
   EXPECT_EQ(volumes[0].mount_point, "/media/shop/SCALES A");
