@@ -19,6 +19,7 @@
 #include "db/row_set_model.h"
 #include "i18n/lang_text.h"
 #include "ui/open_as_new_document.h"
+#include "ui/guarded_call.h"
 #include "ui/products_grid.h"
 #include "ui/tool_button.h"
 #include "workspace/workspace.h"
@@ -144,15 +145,17 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
     box.exec();
   };
 
-  connect(add_button_, &QToolButton::clicked, this, &GoodsPage::AddProductButtonClick);
-  connect(copy_button_, &QToolButton::clicked, this, &GoodsPage::CopyProductButtonClick);
-  connect(delete_button_, &QToolButton::clicked, this, &GoodsPage::DeleteProductButtonClick);
-  connect(grid_, &ProductsGrid::DeleteKeyPressed, this, &GoodsPage::DeleteProductButtonClick);
-  connect(grid_, &QAbstractItemView::clicked, this, &GoodsPage::ProductsGridCellClick);
+  connect(add_button_, &QToolButton::clicked, this, Guarded(this, [this] { AddProductButtonClick(); }));
+  connect(copy_button_, &QToolButton::clicked, this, Guarded(this, [this] { CopyProductButtonClick(); }));
+  connect(delete_button_, &QToolButton::clicked, this, Guarded(this, [this] { DeleteProductButtonClick(); }));
+  connect(grid_, &ProductsGrid::DeleteKeyPressed, this, Guarded(this, [this] { DeleteProductButtonClick(); }));
+  connect(grid_, &QAbstractItemView::clicked, this, Guarded(this, [this] { ProductsGridCellClick(); }));
   connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
-          &GoodsPage::ProductsGridTitleClick);
-  connect(search_edit_, &QLineEdit::textChanged, this, &GoodsPage::SearchEditChange);
-  connect(search_combo_, &QComboBox::currentIndexChanged, this, &GoodsPage::SearchComboChange);
+          Guarded(this, [this](int column) { ProductsGridTitleClick(column); }));
+  connect(search_edit_, &QLineEdit::textChanged, this,
+          Guarded(this, [this](const QString& text) { SearchEditChange(text); }));
+  connect(search_combo_, &QComboBox::currentIndexChanged, this,
+          Guarded(this, [this](int position) { SearchComboChange(position); }));
   grid_->SetInputErrorReport([this](const QString& text) { ShowRefusal(text); });
 }
 
@@ -174,7 +177,8 @@ void GoodsPage::Attach(Workspace& workspace) {
       workspace.base(), [space] { return space->flRefresh; },
       [this] { return grid_->TypePickList().value(0); },
       [this](const QString& text) { ShowRefusal(text); }));
-  connect(word_button_, &QToolButton::clicked, this, &GoodsPage::ProductsToWordButtonClick);
+  connect(word_button_, &QToolButton::clicked, this,
+          Guarded(this, [this] { ProductsToWordButtonClick(); }));
   word_button_->setEnabled(true);
 }
 
