@@ -3,13 +3,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDeadlineTimer>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <optional>
 
 #include "card/card_files.h"
 #include "core/quibrel_error.h"
 #include "core/status_sink.h"
 #include "i18n/lang_text.h"
+#include "protocol/event_wait.h"
+#include "protocol/exchange_stop.h"
 #include "scalefiles/scale_file_io.h"
 #include "scalefiles/scale_files.h"
 #include "workspace/workspace.h"
@@ -34,12 +39,28 @@ void ShowFailure(StatusSink& sink, const QString& headline, const QString& reaso
 
 QString LoadFailText() { return LangText("Text", "LoadFail", "Reading failed"); }
 
+// Runs a card read or write on a thread of its own while the window's event loop turns, so that a
+// slow card freezes nothing. A stop request reaches the work between its pieces; once the work
+// has ended, a stop ends the command.
+CardIo OffTheWindowThread(StatusSink& sink, const std::function<CardIo(const StopRequest*)>& io) {
+  const StopRequest* stop = sink.stop();
+  std::future<CardIo> running = std::async(std::launch::async, io, stop);
+  WaitUntil(
+      [&] { return running.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+      QDeadlineTimer(QDeadlineTimer::Forever), nullptr);
+  CardIo result = running.get();
+  ThrowIfStopped(stop);
+  return result;
+}
+
 // Reads the card file whole, puts it in the export folder under local_name and imports it.
 // Returns the reason when any step failed; the base and the local file are then as they were.
-QString CopyAndImport(Workspace& workspace, const QString& drive, const QString& card_name,
-                      const QString& local_name, const std::function<void()>& import) {
-  const CardRead read = ReadCardFile(drive, card_name);
-  if (!read.ok()) return read.error;
+QString CopyAndImport(Workspace& workspace, StatusSink& sink, const QString& drive,
+                      const QString& card_name, const QString& local_name,
+                      const std::function<void()>& import) {
+  const CardIo read = OffTheWindowThread(
+      sink, [&](const StopRequest* stop) { return ReadCardFile(drive, card_name, stop); });
+  if (!read.ok()) return CardReadFailureText(read);
   const ProgramFolder& folder = workspace.folder();
   const bool had_local = QFileInfo::exists(ScaleFileForReading(folder, local_name));
   std::optional<QByteArray> previous;
@@ -96,10 +117,17 @@ CardReport WriteFilesToCard(Workspace& workspace, StatusSink& sink, const QStrin
 
   Show(sink, {LangText("Text", "Saving", "Saving in progress...")}, kProgressColour);
   CardReport report;
+  sink.OfferStop(true);
   for (const QString& name : {kGoodsFileName, kTicketFileName, kKeypadFileName}) {
     QString error;
     try {
-      error = WriteCardFile(drive, name, ReadScaleFile(workspace.folder(), name));
+      const QByteArray bytes = ReadScaleFile(workspace.folder(), name);
+      const CardIo written = OffTheWindowThread(sink, [&](const StopRequest* stop) {
+        return WriteCardFile(drive, name, bytes, stop);
+      });
+      if (!written.ok()) error = CardWriteFailureText(written);
+    } catch (const ExchangeStopped&) {
+      throw;
     } catch (const QuibrelError& failure) {
       error = failure.text();
     }
@@ -107,6 +135,8 @@ CardReport WriteFilesToCard(Workspace& workspace, StatusSink& sink, const QStrin
     // The files after a failed one are not tried: a card that refused one will refuse the rest.
     if (!error.isEmpty()) break;
   }
+  // The files are on the card (or not); what follows only reports it.
+  sink.OfferStop(false);
   if (report.ok()) {
     Show(sink, {LangText("Text", "SaveCompleted", "Saving completed successfully")},
          kSuccessColour);
@@ -132,21 +162,29 @@ CardReport ReadFilesFromCard(Workspace& workspace, StatusSink& sink, const QStri
       {kKeypadFileName, [&] { KeypadToBase(workspace, kCardSource, keypad, &sink); }},
   };
   CardReport report;
+  // A stop ends the load between files, or during a read before anything of that file is used;
+  // each file already imported stays.
+  sink.OfferStop(true);
   for (const Step& step : steps) {
-    const QString error = CopyAndImport(workspace, drive, step.name, step.name, step.import);
+    const QString error =
+        CopyAndImport(workspace, sink, drive, step.name, step.name, step.import);
     report.files.push_back({step.name, error});
     if (!error.isEmpty()) ShowFailure(sink, LoadFailText(), error);
     sink.ProcessEvents();
     sink.Pause(kFilePauseMs);
   }
+  sink.OfferStop(false);
   sink.HideMessageWindow();
   return report;
 }
 
 CardReport ReadTotalsFromCard(Workspace& workspace, StatusSink& sink, const QString& drive) {
   Show(sink, {LangText("Text", "LoadingTotals", "Reading in progress...")}, kProgressColour);
-  const QString error = CopyAndImport(workspace, drive, kCardTotalsFileName, kTotalsFileName,
+  sink.OfferStop(true);
+  const QString error = CopyAndImport(workspace, sink, drive, kCardTotalsFileName,
+                                      kTotalsFileName,
                                       [&] { TotalsToBase(workspace, kCardSource); });
+  sink.OfferStop(false);
   CardReport report;
   report.files.push_back({kCardTotalsFileName, error});
   if (error.isEmpty()) {

@@ -22,7 +22,10 @@ struct CardReport {
 
 // The card work behind the card dialog, for the window and the command line alike. Each runs
 // after the operator has chosen the drive (any folder serves) and reports through the sink in the
-// panel's colours; a status line that failed names the file and why.
+// panel's colours; a status line that failed names the file and why. Card reads and writes run
+// off the window's thread while its event loop turns. While the card is read or written the sink
+// offers Stop: a stop requested through the sink's exchange throws ExchangeStopped, and leaves
+// every card file and every import whole (done or not done).
 
 // Makes the goods, ticket and keypad files (the keypad from the layout current in the keypads
 // list) and copies products.dat, Zirk.dat and keyboard.dat to the drive, stopping at the first

@@ -1,9 +1,11 @@
 #include "card/card_exchange.h"
 #include "card/removable_volumes.h"
 #include "cli/cli_status_sink.h"
+#include "cli/cli_stop_signals.h"
 #include "cli/cli_verb.h"
 #include "core/quibrel_error.h"
 #include "i18n/lang_text.h"
+#include "protocol/exchange_stop.h"
 #include "workspace/language.h"
 #include "workspace/workspace.h"
 
@@ -60,16 +62,22 @@ int RunCard(CliContext& context) {
   arguments.ExpectEnd();
   if (drive.isEmpty()) throw CliUsageError{"--drive is needed"};
   OpenBase(workspace);
+  const QString layout = command == "load-totals" ? QString() : ChooseLayout(workspace, keypad);
+  // SIGINT and SIGTERM stop the card work as they stop an exchange: no file is left half-done.
+  StopRequest stop;
+  StopOnSignals(stop);
   CliStatusSink status;
-  if (command == "save") {
-    ChooseLayout(workspace, keypad);
-    return Report(WriteFilesToCard(workspace, status, drive), "saved");
+  status.BeginExchange(&stop);
+  try {
+    if (command == "save") return Report(WriteFilesToCard(workspace, status, drive), "saved");
+    if (command == "load") {
+      return Report(ReadFilesFromCard(workspace, status, drive, layout), "imported");
+    }
+    return Report(ReadTotalsFromCard(workspace, status, drive), "imported");
+  } catch (const ExchangeStopped& stopped) {
+    PrintError(stopped.text());
+    return 1;
   }
-  if (command == "load") {
-    const QString layout = ChooseLayout(workspace, keypad);
-    return Report(ReadFilesFromCard(workspace, status, drive, layout), "imported");
-  }
-  return Report(ReadTotalsFromCard(workspace, status, drive), "imported");
 }
 
 const CliVerbRegistration kCard(

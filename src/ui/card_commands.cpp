@@ -11,6 +11,7 @@
 #include "core/status_sink.h"
 #include "i18n/lang_text.h"
 #include "ui/card_list.h"
+#include "ui/guarded_call.h"
 #include "ui/goods_page.h"
 #include "ui/keypad_page.h"
 #include "ui/main_window.h"
@@ -33,7 +34,8 @@ void CardCommands::Attach(MainWindow& window) {
   };
   for (const auto& [button, command] : buttons) {
     buttons_.append(button);
-    connect(button, &QAbstractButton::clicked, this, command);
+    connect(button, &QAbstractButton::clicked, this,
+            Guarded(&window, [this, command = command] { (this->*command)(); }));
   }
   SetButtonsEnabled(true);
   window_ = &window;
@@ -46,6 +48,9 @@ void CardCommands::SetButtonsEnabled(bool enabled) {
 }
 
 namespace {
+
+// How long the stopped line stands.
+constexpr int kStoppedPauseMs = 1000;
 
 bool IsInput(QEvent::Type type) {
   switch (type) {
@@ -80,24 +85,33 @@ bool CardCommands::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void CardCommands::Run(const std::function<void()>& command) {
+void CardCommands::Run(TCardList::Purpose purpose, const std::function<void()>& work,
+                       const std::function<void()>& after) {
   if (busy_ || (busy_elsewhere_ && busy_elsewhere_())) return;
   busy_ = true;
   SetButtonsEnabled(false);
   qApp->installEventFilter(this);
   QString error;
-  try {
-    command();
-  } catch (const QuibrelError& failure) {
-    error = failure.text();
-  } catch (const std::exception& failure) {
-    error = QString::fromLocal8Bit(failure.what());
+  const auto run = [&](const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const QuibrelError& failure) {
+      if (error.isEmpty()) error = failure.text();
+    } catch (const std::exception& failure) {
+      if (error.isEmpty()) error = QString::fromLocal8Bit(failure.what());
+    }
+  };
+  bool chosen = false;
+  run([&] { chosen = card_list_.Execute(purpose); });
+  if (chosen) {
+    run([&] { RunInFrame(work); });
+    // A load that failed or was stopped half-way has still changed the base.
+    if (after) run(after);
   }
   qApp->removeEventFilter(this);
   busy_ = false;
   SetButtonsEnabled(true);
   if (!error.isEmpty()) {
-    status_.HideMessageWindow();
     if (error_box_) {
       error_box_(error);
     } else {
@@ -110,27 +124,47 @@ void CardCommands::Run(const std::function<void()>& command) {
   }
 }
 
+void CardCommands::RunInFrame(const std::function<void()>& work) {
+  stop_.Clear();
+  status_.BeginExchange(&stop_);
+  // The panel is put away however the work ends.
+  struct FrameEnd {
+    StatusSink& status;
+    ~FrameEnd() {
+      status.HideMessageWindow();
+      status.EndExchange();
+    }
+  } frame_end{status_};
+  try {
+    work();
+  } catch (const ExchangeStopped&) {
+    stop_.Clear();
+    status_.ShowLine(LangText("Text", "ExchangeStopped", "Stopped by the operator"),
+                     kFailureColour);
+    status_.Pause(kStoppedPauseMs);
+  }
+}
+
 void CardCommands::SaveToCard() {
-  Run([this] {
-    if (!card_list_.Execute(TCardList::Purpose::kSave)) return;
-    WriteFilesToCard(workspace_, status_, card_list_.ChosenDrive());
-  });
+  Run(TCardList::Purpose::kSave,
+      [this] { WriteFilesToCard(workspace_, status_, card_list_.ChosenDrive()); });
 }
 
 void CardCommands::LoadFilesFromCard() {
-  Run([this] {
-    if (!card_list_.Execute(TCardList::Purpose::kLoad)) return;
-    ReadFilesFromCard(workspace_, status_, card_list_.ChosenDrive(), card_list_.ChosenKeypad());
-    if (reopen_) reopen_();
-  });
+  Run(
+      TCardList::Purpose::kLoad,
+      [this] {
+        ReadFilesFromCard(workspace_, status_, card_list_.ChosenDrive(),
+                          card_list_.ChosenKeypad());
+      },
+      reopen_);
 }
 
 void CardCommands::LoadTotalsFromCard() {
-  Run([this] {
-    if (!card_list_.Execute(TCardList::Purpose::kLoadTotals)) return;
-    ReadTotalsFromCard(workspace_, status_, card_list_.ChosenDrive());
-    if (totals_steps_.set_delete_button) totals_steps_.set_delete_button();
-  });
+  Run(
+      TCardList::Purpose::kLoadTotals,
+      [this] { ReadTotalsFromCard(workspace_, status_, card_list_.ChosenDrive()); },
+      totals_steps_.set_delete_button);
 }
 
 void CardCommands::LoadTotalsButtonClick() {

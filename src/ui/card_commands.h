@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <functional>
 
+#include "protocol/exchange_stop.h"
+#include "ui/card_list.h"
+
 class QAbstractButton;
 class QWidget;
 
@@ -12,7 +15,6 @@ namespace quibrel {
 
 class MainWindow;
 class StatusSink;
-class TCardList;
 class Workspace;
 
 // What loading totals asks of the totals page: its filter cleared before the card is read, so
@@ -23,9 +25,10 @@ struct TotalsPageSteps {
 };
 
 // The window's card commands behind the five card buttons: the card dialog, then the card work
-// of src/card with its messages on the status panel. While one runs the main window repaints but
-// takes no input (nothing the command reads can change under it, and no other command starts),
-// and it closes only once the command is over.
+// of src/card in the exchange frame: the status panel is application-modal, offers Stop while the
+// card is read or written, and the main window repaints but takes no input (nothing the command
+// reads can change under it, and no other command starts). The window closes only once the
+// command is over.
 class CardCommands : public QObject {
   Q_OBJECT
 
@@ -54,14 +57,19 @@ class CardCommands : public QObject {
   void LoadTotalsButtonClick();
 
   bool Busy() const { return busy_; }
+  // The stop request of the running command: the panel's Stop sets it.
+  StopRequest& Stop() { return stop_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Runs one command with the card buttons off; an error ends it with the panel hidden and the
-  // error box.
-  void Run(const std::function<void()>& command);
+  // Shows the card dialog for purpose and, on Save, runs work in the exchange frame with the card
+  // buttons off. A stop shows the stopped line; an error ends the command with the panel hidden
+  // and the error box. after runs last, however the work ended.
+  void Run(TCardList::Purpose purpose, const std::function<void()>& work,
+           const std::function<void()>& after = {});
+  void RunInFrame(const std::function<void()>& work);
   void SetButtonsEnabled(bool enabled);
 
   Workspace& workspace_;
@@ -75,6 +83,7 @@ class CardCommands : public QObject {
   QPointer<QWidget> window_;
   bool busy_ = false;
   bool close_pending_ = false;
+  StopRequest stop_;
 };
 
 }  // namespace quibrel

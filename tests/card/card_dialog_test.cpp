@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "card_folder.h"
 #include "scalefiles/scale_files.h"
 #include "scalefiles/scale_files_fixture.h"
 #include "support/recording_status_sink.h"
@@ -61,7 +62,7 @@ class CardDialogTest : public testing::ScaleFilesTest {
     return items;
   }
 
-  QTemporaryDir card_;
+  testing::CardFolder card_;
   QVector<RemovableVolume> volumes_;
   std::unique_ptr<TCardList> list_;
 };
@@ -167,10 +168,7 @@ class CardCommandsTest : public CardDialogTest {
 
 TEST_F(CardCommandsTest, CancelInEachDialogWritesNothing) {
   AddGoods(1234, "MILK");
-  QFile card_totals(card_.filePath("summary.dat"));
-  ASSERT_TRUE(card_totals.open(QIODevice::WriteOnly));
-  card_totals.write(QByteArray(28, '\1'));
-  card_totals.close();
+  card_.Put("summary.dat", QByteArray(28, '\1'));
   const QStringList base_before = Snapshot();
   const QStringList export_before = QDir(folder_.Path("Export")).entryList(QDir::Files);
 
@@ -201,10 +199,7 @@ TEST_F(CardCommandsTest, TheButtonsSaveLoadAndReadTotals) {
   window_.BaseSheet()->ProductsFromCardButton()->click();
   EXPECT_EQ(reopened_, 1);
 
-  QFile totals(card_.filePath("summary.dat"));
-  ASSERT_TRUE(totals.open(QIODevice::WriteOnly));
-  totals.write(QByteArray::fromHex(testing::kTotalsRecordHex));
-  totals.close();
+  card_.Put("summary.dat", QByteArray::fromHex(testing::kTotalsRecordHex));
   bool filter_cleared_first = false;
   WhenShown([&](TCardList& list) {
     filter_cleared_first = steps_ == QStringList{"clear filter"};
@@ -244,6 +239,30 @@ TEST_F(CardCommandsTest, WhileACommandRunsTheWindowTakesNoInputAndCannotClose) {
   // Once the command is over the window closes as it was asked to.
   QTRY_VERIFY(!window_.isVisible());
   EXPECT_EQ(CardFiles(), QStringList({"Zirk.dat", "keyboard.dat", "products.dat"}));
+}
+
+// Stop, pressed while the files are being made, ends the save before the card is touched.
+TEST_F(CardCommandsTest, StopEndsTheCommandAndLeavesTheCardAsItWas) {
+  card_.Put("products.dat", "the goods the scale has");
+  bool in_frame = false;
+  int pauses = 0;
+  sink_.on_pause = [&] {
+    in_frame = sink_.stop() == &commands_->Stop();
+    if (++pauses == 3) commands_->Stop().Request();
+  };
+  WhenShown([](TCardList& list) { list.SaveButton()->click(); });
+  window_.BaseSheet()->ProductsToCardButton()->click();
+
+  EXPECT_TRUE(in_frame);
+  EXPECT_EQ(sink_.stop(), nullptr);
+  ASSERT_NE(sink_.LastShow(), nullptr);
+  EXPECT_EQ(sink_.LastShow()->lines.join("/").toStdString(), "Stopped by the operator");
+  EXPECT_EQ(sink_.LastShow()->background, kFailureColour);
+  EXPECT_FALSE(sink_.visible());
+  EXPECT_EQ(CardFiles(), QStringList{"products.dat"});
+  EXPECT_EQ(card_.Get("products.dat"), "the goods the scale has");
+  EXPECT_TRUE(errors_.isEmpty());
+  EXPECT_FALSE(commands_->Stop().Requested());
 }
 
 TEST_F(CardCommandsTest, NoCardCommandStartsDuringAnExchange) {

@@ -1,4 +1,5 @@
 #include "card/card_files.h"
+#include "protocol/exchange_stop.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -25,7 +26,7 @@ class CardFilesTest : public ::testing::Test {
 
 TEST_F(CardFilesTest, AWriteReplacesTheFileAndLeavesNothingElse) {
   Put("products.dat", "old");
-  EXPECT_EQ(WriteCardFile(Card(), "products.dat", "new bytes"), "");
+  EXPECT_TRUE(WriteCardFile(Card(), "products.dat", "new bytes").ok());
   EXPECT_EQ(Get("products.dat"), "new bytes");
   EXPECT_EQ(Entries(), QStringList{"products.dat"});
 }
@@ -40,12 +41,14 @@ TEST_F(CardFilesTest, AWriteThatFailsHalfWayKeepsThePreviousFile) {
   rlimit limit = previous;
   limit.rlim_cur = 4096;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const QString error = WriteCardFile(Card(), "products.dat", large);
+  const CardIo written = WriteCardFile(Card(), "products.dat", large);
   setrlimit(RLIMIT_FSIZE, &previous);
   std::signal(SIGXFSZ, previous_handler);
 
-  EXPECT_TRUE(error.contains(QDir::toNativeSeparators(card_.FilePath("products.dat"))))
-      << error.toStdString();
+  EXPECT_FALSE(written.ok());
+  EXPECT_EQ(CardWriteFailureText(written), "The file " +
+                                               QDir::toNativeSeparators(card_.FilePath("products.dat")) +
+                                               " could not be written: File too large");
   EXPECT_EQ(Get("products.dat"), "the file the scale read last time");
   EXPECT_EQ(Entries(), QStringList{"products.dat"});
 }
@@ -53,20 +56,37 @@ TEST_F(CardFilesTest, AWriteThatFailsHalfWayKeepsThePreviousFile) {
 TEST_F(CardFilesTest, AWriteThatCannotStartKeepsThePreviousFile) {
   Put("Zirk.dat", "old ticket");
   ASSERT_TRUE(QDir(Card()).mkdir(CardTemporaryName("Zirk.dat")));
-  EXPECT_FALSE(WriteCardFile(Card(), "Zirk.dat", "new").isEmpty());
+  EXPECT_FALSE(WriteCardFile(Card(), "Zirk.dat", "new").ok());
   EXPECT_EQ(Get("Zirk.dat"), "old ticket");
-  EXPECT_FALSE(WriteCardFile(Card() + "/no such folder", "Zirk.dat", "new").isEmpty());
+  EXPECT_FALSE(WriteCardFile(Card() + "/no such folder", "Zirk.dat", "new").ok());
+}
+
+TEST_F(CardFilesTest, AStopLeavesTheCardAsItWas) {
+  Put("keyboard.dat", "the previous keypad file");
+  StopRequest stop;
+  stop.Request();
+  const CardIo written = WriteCardFile(Card(), "keyboard.dat", QByteArray(200000, 'k'), &stop);
+  EXPECT_TRUE(written.stopped);
+  EXPECT_FALSE(written.ok());
+  EXPECT_EQ(Get("keyboard.dat"), "the previous keypad file");
+  EXPECT_EQ(Entries(), QStringList{"keyboard.dat"});
+
+  const CardIo read = ReadCardFile(Card(), "keyboard.dat", &stop);
+  EXPECT_TRUE(read.stopped);
+  EXPECT_TRUE(read.bytes.isEmpty());
 }
 
 TEST_F(CardFilesTest, ReadsFindAnyLetterCaseAndNameWhatIsMissing) {
   Put("SUMMARY.DAT", "totals");
-  const CardRead found = ReadCardFile(Card(), "summary.dat");
+  const CardIo found = ReadCardFile(Card(), "summary.dat");
   EXPECT_TRUE(found.ok());
   EXPECT_EQ(found.bytes, "totals");
 
-  const CardRead missing = ReadCardFile(Card(), "Zirk.dat");
+  const CardIo missing = ReadCardFile(Card(), "Zirk.dat");
   EXPECT_FALSE(missing.ok());
-  EXPECT_TRUE(missing.error.contains(QDir::toNativeSeparators(card_.FilePath("Zirk.dat"))));
+  EXPECT_EQ(CardReadFailureText(missing),
+            "The file " + QDir::toNativeSeparators(card_.FilePath("Zirk.dat")) +
+                " could not be read: No such file or directory");
 }
 
 }  // namespace
