@@ -13,6 +13,7 @@ class PanelStatusSink;
 class StatusSink;
 class CardCommands;
 class ExchangeCommands;
+class GoodsCsvCommands;
 class TCardList;
 class TScalesForm;
 class TScalesThread;
@@ -36,6 +37,9 @@ class Shell : public QObject {
   void PageChanged(int index);
   // The close handler's steps: closing message, close the base, stop the search, compact.
   void ShutDown();
+  // Draws the label preview of the current goods item; a failure is shown once and ends nothing
+  // else.
+  void RedrawPreview();
 
   // Where long operations report: the status panel, made at the end of StartUp.
   StatusSink& Status();
@@ -50,6 +54,8 @@ class Shell : public QObject {
   TScalesForm* ScalesForm() const { return scales_form_.get(); }
   // The exchanges with the scales and Timer1; null until StartUp has made them.
   ExchangeCommands* Exchange() const { return exchange_.get(); }
+  // The price list import and export of the goods page; null until StartUp has made them.
+  GoodsCsvCommands* GoodsCsv() const { return goods_csv_.get(); }
   // The card dialog and the card commands; null until StartUp has made them.
   TCardList* CardList() const { return card_list_.get(); }
   CardCommands* Card() const { return card_.get(); }
@@ -78,6 +84,7 @@ class Shell : public QObject {
   std::unique_ptr<TScalesThread> scales_thread_;
   std::unique_ptr<TScalesForm> scales_form_;
   std::unique_ptr<ExchangeCommands> exchange_;
+  std::unique_ptr<GoodsCsvCommands> goods_csv_;
   std::unique_ptr<TCardList> card_list_;
   std::unique_ptr<CardCommands> card_;
   std::unique_ptr<TMessagePanel> message_panel_;

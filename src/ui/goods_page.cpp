@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QStyle>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -21,7 +22,8 @@
 #include "ui/open_as_new_document.h"
 #include "ui/guarded_call.h"
 #include "ui/products_grid.h"
-#include "ui/tool_button.h"
+#include "ui/ticket_settings_panel.h"
+#include "ui/tool_bar.h"
 #include "workspace/workspace.h"
 
 namespace quibrel {
@@ -32,13 +34,6 @@ namespace {
 constexpr int kSearchLimits[kGoodsColumnCount] = {8, 0, 0, 0, 7, 3};
 constexpr int kNoLimit = 32767;  // QLineEdit's own maximum
 constexpr int kPluColumn = 0, kPriceColumn = 4, kShelfLifeColumn = 5;
-
-QFrame* Separator(QWidget* parent) {
-  auto* line = new QFrame(parent);
-  line->setFrameShape(QFrame::VLine);
-  line->setFrameShadow(QFrame::Sunken);
-  return line;
-}
 
 }  // namespace
 
@@ -62,6 +57,10 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
                                QStyle::SP_DialogSaveButton);
   from_card_button_ = MakeButton("ProductsFromCardButton", LangText("Products", "Load", "Load"),
                                  QStyle::SP_DialogOpenButton);
+  import_button_ = MakeButton("ImportProductsButton", LangText("Products", "Import", "Import"),
+                              QStyle::SP_FileLinkIcon);
+  csv_button_ = MakeButton("ExportCsvButton", LangText("Products", "ExportCsv", "Export list"),
+                           QStyle::SP_FileDialogListView);
   // Their commands belong to the exchange and card work, and the export is wired when the page
   // is attached to the goods; the exchange buttons are enabled once the first scale search has
   // ended.
@@ -70,23 +69,21 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
     button->setEnabled(false);
   }
 
-  auto* toolbar = new QWidget(this);
+  // A tool bar, so that buttons that do not fit (long captions in some languages) move into its
+  // extension menu instead of widening the window past its size.
+  auto* toolbar = new QToolBar(this);
   toolbar->setObjectName("ProductsToolBar");
-  auto* toolbar_layout = new QHBoxLayout(toolbar);
-  toolbar_layout->setContentsMargins(0, 0, 0, 0);
-  toolbar_layout->setSpacing(2);
-  toolbar_layout->addWidget(add_button_);
-  toolbar_layout->addWidget(copy_button_);
-  toolbar_layout->addWidget(delete_button_);
-  toolbar_layout->addWidget(Separator(toolbar));
-  toolbar_layout->addWidget(transmit_button_);
-  toolbar_layout->addWidget(receive_button_);
-  toolbar_layout->addWidget(Separator(toolbar));
-  toolbar_layout->addWidget(word_button_);
-  toolbar_layout->addWidget(Separator(toolbar));
-  toolbar_layout->addWidget(to_card_button_);
-  toolbar_layout->addWidget(from_card_button_);
-  toolbar_layout->addStretch(1);
+  toolbar->setMovable(false);
+  toolbar->setFloatable(false);
+  toolbar->setIconSize(QSize(16, 16));
+  toolbar->setStyleSheet("QToolBar { border: 0px; padding: 0px; spacing: 2px; }");
+  for (QToolButton* button : {add_button_, copy_button_, delete_button_}) toolbar->addWidget(button);
+  toolbar->addSeparator();
+  for (QToolButton* button : {transmit_button_, receive_button_}) toolbar->addWidget(button);
+  toolbar->addSeparator();
+  for (QToolButton* button : {word_button_, import_button_, csv_button_}) toolbar->addWidget(button);
+  toolbar->addSeparator();
+  for (QToolButton* button : {to_card_button_, from_card_button_}) toolbar->addWidget(button);
 
   grid_ = new ProductsGrid(this);
 
@@ -117,12 +114,11 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
   goods_column->addWidget(grid_, 1);
   goods_column->addLayout(search_bar);
 
-  ticket_panel_ = new QFrame(this);
-  ticket_panel_->setObjectName("TicketPanel");
-  static_cast<QFrame*>(ticket_panel_)->setFrameShape(QFrame::StyledPanel);
+  ticket_panel_ = new TicketSettingsPanel(this);
   // The label preview is shown at half size, 216 pixels wide, with its settings above it.
   ticket_panel_->setFixedWidth(240);
-  ticket_panel_->setLayout(new QVBoxLayout);
+  connect(ticket_panel_, &TicketSettingsPanel::RedrawRequested, this,
+          &GoodsPage::PreviewRedrawRequested);
 
   auto* page_layout = new QHBoxLayout(this);
   page_layout->setContentsMargins(6, 6, 6, 6);
@@ -167,6 +163,8 @@ RowSet& GoodsPage::Goods() const { return workspace_->base().Goods(); }
 
 void GoodsPage::Attach(Workspace& workspace) {
   workspace_ = &workspace;
+  ticket_panel_->Attach(workspace);
+  ticket_panel_->SetErrorBox([this](const QString& text) { ShowRefusal(text); });
   RowSet& goods = workspace.base().Goods();
   grid_->SetRowSet(goods);
   goods.SetFilter([this](const RowSet::Values& values) {

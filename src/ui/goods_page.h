@@ -14,6 +14,7 @@ class QToolButton;
 namespace quibrel {
 
 class ProductsGrid;
+class TicketSettingsPanel;
 class Workspace;
 
 // The goods page: the goods grid with its toolbar and search bar, and on the right the panel
@@ -63,8 +64,11 @@ class GoodsPage : public QWidget {
   QToolButton* ProductsToWordButton() const { return word_button_; }
   QToolButton* ProductsToCardButton() const { return to_card_button_; }
   QToolButton* ProductsFromCardButton() const { return from_card_button_; }
+  // Price lists from and for other programs.
+  QToolButton* ImportProductsButton() const { return import_button_; }
+  QToolButton* ExportCsvButton() const { return csv_button_; }
   // The right-hand panel for the label settings and preview.
-  QWidget* TicketPanel() const { return ticket_panel_; }
+  TicketSettingsPanel* TicketPanel() const { return ticket_panel_; }
 
   void AddProductButtonClick();
   void CopyProductButtonClick();
@@ -106,7 +110,9 @@ class GoodsPage : public QWidget {
   QToolButton* word_button_;
   QToolButton* to_card_button_;
   QToolButton* from_card_button_;
-  QWidget* ticket_panel_;
+  QToolButton* import_button_;
+  QToolButton* csv_button_;
+  TicketSettingsPanel* ticket_panel_;
 
   QuestionBox question_box_;
   ErrorBox error_box_;

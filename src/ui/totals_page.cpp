@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "i18n/lang_text.h"
-#include "ui/tool_button.h"
+#include "ui/tool_bar.h"
 
 namespace quibrel {
 

@@ -44,19 +44,7 @@ class StartUpTest : public ::testing::Test {
     if (shell_) window_->close();
   }
 
-  // A settings section that maps every serial port to a device that does not exist, so the
-  // window does not probe the machine's own ports.
-  QByteArray NoSerialPorts() const {
-    QByteArray section = "[Serial]\n";
-    for (int n = 1; n <= 9; ++n) {
-      section += QString("COM%1=%2\n").arg(n).arg(folder_->Path("no-port")).toUtf8();
-    }
-    return section;
-  }
-
-  void WriteSettings(const QByteArray& text) const {
-    folder_->WriteFile("System/terminal.ini", text + NoSerialPorts());
-  }
+  void WriteSettings(const QByteArray& text) const { folder_->WriteSettings(text); }
 
   QString StoredBase() const {
     return IniFile(folder_->Path("System/terminal.ini")).ReadString("Global", "Base", "");

@@ -132,7 +132,10 @@ TEST_F(GoodsBaseTest, BaseLockedByAnotherProgramIsRefusedAfterWaiting) {
   ASSERT_TRUE(other.open());
   QSqlQuery lock(other);
   ASSERT_TRUE(lock.exec("BEGIN EXCLUSIVE"));
+  const int usual_wait = GoodsBase::BusyTimeout();
+  GoodsBase::SetBusyTimeout(200);
   const QString error = OpenError(path_);
+  GoodsBase::SetBusyTimeout(usual_wait);
   EXPECT_TRUE(error.contains("in use")) << error.toStdString();
   lock.exec("ROLLBACK");
   lock.finish();

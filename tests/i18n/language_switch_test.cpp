@@ -25,15 +25,18 @@ using testing::TempProgramFolder;
 
 class LanguageSwitchTest : public ::testing::Test {
  protected:
-  void Start(const char* lang_variable) {
+  // expected_errors: the messages the start may show, in order.
+  void Start(const char* lang_variable, const QStringList& expected_errors = {}) {
     for (const char* name : {"LC_ALL", "LC_MESSAGES"}) qunsetenv(name);
     qputenv("LANG", lang_variable);
+    if (!QFileInfo::exists(folder_.Path("System/terminal.ini"))) folder_.WriteSettings();
     workspace_ = std::make_unique<Workspace>(folder_.folder());
     window_ = std::make_unique<MainWindow>();
     shell_ = std::make_unique<Shell>(*workspace_, *window_);
     shell_->SetErrorPresenter([this](const QString& text) { errors_ << text; });
     shell_->StartUp();
-    ASSERT_TRUE(errors_.isEmpty()) << errors_.join("; ").toStdString();
+    ASSERT_EQ(errors_, expected_errors) << errors_.join("; ").toStdString();
+    errors_.clear();
   }
   void TearDown() override {
     if (shell_) window_->close();
@@ -158,7 +161,7 @@ TEST_F(LanguageSwitchTest, BrokenLanguageFoldersNeverStopTheWindow) {
   folder_.WriteFile("Languages/FRA/Lang.dat", QByteArray(5000, '\xff') + "\n[Main\nProducts=\"x");
   QDir(folder_.Path("Languages/LAV")).removeRecursively();
   folder_.WriteFile("Languages/LAV", "a file where a folder should be");
-  folder_.WriteFile("System/terminal.ini", "[Global]\nLanguage=XYZ\n");
+  folder_.WriteSettings("[Global]\nLanguage=XYZ\n");
   Start("ru_RU.UTF-8");
   // The stored code has no folder: English, and that is stored.
   EXPECT_EQ(StoredLanguage(), "ENG");
@@ -175,7 +178,8 @@ TEST_F(LanguageSwitchTest, BrokenLanguageFoldersNeverStopTheWindow) {
 
 TEST_F(LanguageSwitchTest, NoLanguageFolderLeavesEnglishDefaultsAndStoresNothing) {
   QDir(folder_.Path("Languages")).removeRecursively();
-  Start("ru_RU.UTF-8");
+  // Without a language folder there are no scale fonts: the label preview says so, once.
+  Start("ru_RU.UTF-8", {"The font file fontm8x16.bmp is missing or cannot be read."});
   EXPECT_TRUE(shell_->LastOpenCompleted());
   EXPECT_EQ(StoredLanguage(), "<none>");
   EXPECT_EQ(LangCombo()->count(), 0);

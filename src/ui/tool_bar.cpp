@@ -1,5 +1,6 @@
-#include "ui/tool_button.h"
+#include "ui/tool_bar.h"
 
+#include <QFrame>
 #include <QToolButton>
 
 namespace quibrel {
@@ -13,6 +14,13 @@ QToolButton* MakeToolButton(QWidget* parent, const char* name, const QString& te
   button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   button->setAutoRaise(true);
   return button;
+}
+
+QFrame* ToolBarSeparator(QWidget* parent) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(QFrame::VLine);
+  line->setFrameShadow(QFrame::Sunken);
+  return line;
 }
 
 }  // namespace quibrel
