@@ -53,7 +53,7 @@ Shell::Shell(Workspace& workspace, MainWindow& window)
   window_.SettingsSheet()->ManagerGroup()->Attach(*database_manager_);
   connect(window_.SettingsSheet()->MiscGroup(), &LanguageGroup::LanguageChosen, this,
           [this](const QString& code) {
-            Language::StoreCode(workspace_.IniFileRef(), code);
+            workspace_.WriteSetting("Language", code);
             OpenDataBase();
           });
   connect(window_.HelpButton(), &QToolButton::clicked, this, [this] {
@@ -112,6 +112,13 @@ void Shell::StartUp() {
   card_->SetReopen([this] { OpenDataBase(); });
   card_->SetBusyElsewhere([this] { return exchange_->Busy(); });
   card_->Attach(window_);
+  // Settings that could not be written, also during the start-up just run, are reported once the
+  // panel exists.
+  workspace_.SetSettingsFailureReport([this](const QString& text) {
+    status_->ShowLine(text, kFailureColour);
+    status_->Pause(notice_pause_ms_);
+    status_->HideMessageWindow();
+  });
 }
 
 StatusSink& Shell::Status() {

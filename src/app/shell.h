@@ -67,6 +67,9 @@ class Shell : public QObject {
   // ends, a signal asked us to stop) it goes to stderr instead.
   void SetUnattendedShutDown(bool unattended) { unattended_shut_down_ = unattended; }
 
+  // How long a notice in the failure colour stands on the status panel (tests shorten it).
+  void SetNoticePause(int milliseconds) { notice_pause_ms_ = milliseconds; }
+
   // Replaces the message box that shows an error (tests record the text instead).
   void SetErrorPresenter(std::function<void(const QString&)> presenter) {
     error_presenter_ = std::move(presenter);
@@ -91,6 +94,7 @@ class Shell : public QObject {
   std::unique_ptr<PanelStatusSink> status_;
   bool open_completed_ = false;
   bool unattended_shut_down_ = false;
+  int notice_pause_ms_ = 1500;
   std::function<void(const QString&)> error_presenter_;
 };
 

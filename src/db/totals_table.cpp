@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 
 #include "core/quibrel_error.h"
+#include "db/row_set.h"
 
 namespace quibrel {
 
@@ -141,6 +142,7 @@ QVector<TotalsRecord> TotalsTable::ReadAll() const {
     r.read = DateFromText(query.value(10).toString());
     records.push_back(r);
   }
+  CheckReadToTheEnd(query, connection_, QStringLiteral("Totals"));
   return records;
 }
 

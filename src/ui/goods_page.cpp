@@ -210,6 +210,10 @@ void GoodsPage::FillSearchChooser() {
   }
   search_combo_->setCurrentIndex(1);
   filling_chooser_ = false;
+  ApplySearchLimit(1);
+  // The base was opened with the filter of the field chosen before; the search must test the
+  // field the chooser shows now.
+  if (Goods().Filtered()) Goods().Refilter();
 }
 
 void GoodsPage::ClearSearch() {
@@ -227,15 +231,26 @@ qint64 GoodsPage::LargestPlu(RowSet& goods) const {
   return largest;
 }
 
+std::optional<QVariant> GoodsPage::PluAfter(qint64 largest) {
+  QVariant plu;
+  if (const std::optional<QString> refusal =
+          ConvertGoodsInput("PLU", QString::number(largest + 1), &plu)) {
+    ShowRefusal(*refusal);
+    return std::nullopt;
+  }
+  return plu;
+}
+
 void GoodsPage::AddProductButtonClick() {
   RowSet& goods = Goods();
   search_edit_->clear();
   goods.SetFiltered(false);
   // A pending edit is stored (or refused) before the numbers are read.
   if (goods.IsEditing()) goods.Post();
-  const qint64 largest = LargestPlu(goods);
+  const std::optional<QVariant> plu = PluAfter(LargestPlu(goods));
+  if (!plu) return;
   goods.Append();
-  goods.SetFieldValue("PLU", static_cast<int>(largest + 1));
+  goods.SetFieldValue("PLU", *plu);
   goods.SetFieldValue("Price", "0" + FormatSettings().decimal_separator + "00");
   goods.SetFieldValue("ZirkDuringDate", 0);
   goods.SetFieldValue("ZirkName1", QStringLiteral(""));
@@ -266,7 +281,9 @@ void GoodsPage::CopyProductButtonClick() {
   } else {
     largest = LargestPlu(goods);
   }
-  temp[goods.FieldIndex("PLU")] = static_cast<int>(largest + 1);
+  const std::optional<QVariant> plu = PluAfter(largest);
+  if (!plu) return;
+  temp[goods.FieldIndex("PLU")] = *plu;
 
   goods.Append();
   for (int i = 1; i < goods.fields().size(); ++i) goods.SetFieldValue(goods.fields()[i], temp[i]);
@@ -321,8 +338,12 @@ void GoodsPage::DeleteProductButtonClick() {
 }
 
 bool GoodsPage::ProductsDataSetFilterRecord(const RowSet::Values& values) const {
-  if (search_field_ < 0 || search_field_ >= values.size() || search_upper_.isEmpty()) return true;
-  const QVariant& value = values[search_field_];
+  // Always the field the chooser shows, even when it changed after the text did.
+  const int position = search_combo_->currentIndex();
+  if (search_upper_.isEmpty() || position < 0 || position >= kGoodsColumnCount) return true;
+  const int field = GoodsBase::GoodsFields().indexOf(GoodsColumns()[position].field);
+  if (field < 0 || field >= values.size()) return true;
+  const QVariant& value = values[field];
   if (value.isNull()) return false;
   const QString text = FormatSettings().locale.toUpper(value.toString());
   return QStringView(text).left(search_upper_.size()) == search_upper_;
@@ -331,9 +352,8 @@ bool GoodsPage::ProductsDataSetFilterRecord(const RowSet::Values& values) const 
 void GoodsPage::SearchEditChange(const QString& text) {
   if (workspace_ == nullptr) return;
   RowSet& goods = Goods();
+  ApplySearchLimit(search_combo_->currentIndex());
   if (!text.isEmpty()) {
-    const int position = std::max(search_combo_->currentIndex(), 0);
-    search_field_ = goods.FieldIndex(GoodsColumns()[position].field);
     search_upper_ = FormatSettings().locale.toUpper(text);
     if (goods.Filtered()) {
       goods.Refilter();
@@ -348,9 +368,16 @@ void GoodsPage::SearchEditChange(const QString& text) {
 }
 
 void GoodsPage::SearchComboChange(int position) {
-  if (filling_chooser_ || position < 0 || position >= kGoodsColumnCount) return;
-  const int limit = kSearchLimits[position];
-  search_edit_->setMaxLength(limit > 0 ? limit : kNoLimit);
+  if (filling_chooser_) return;
+  ApplySearchLimit(position);
+}
+
+void GoodsPage::ApplySearchLimit(int position) {
+  if (position < 0 || position >= kGoodsColumnCount) return;
+  const int limit = kSearchLimits[position] > 0 ? kSearchLimits[position] : kNoLimit;
+  // The limit stops typing only. QLineEdit cuts a longer text to its maximum length, so a text
+  // already longer keeps its length as the limit until it is shortened below the field's own.
+  search_edit_->setMaxLength(std::max<int>(limit, search_edit_->text().size()));
 }
 
 bool GoodsPage::eventFilter(QObject* watched, QEvent* event) {

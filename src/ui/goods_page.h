@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "db/row_set.h"
 
@@ -93,6 +94,11 @@ class GoodsPage : public QWidget {
   bool ProductsDataSetFilterRecord(const RowSet::Values& values) const;
   bool SearchEditKeyPress(QKeyEvent* event);
   qint64 LargestPlu(RowSet& goods) const;
+  // The PLU that follows largest, as the PLU cell would take it typed: past the field's range it
+  // is refused with the field's range message, and there is none.
+  std::optional<QVariant> PluAfter(qint64 largest);
+  // The longest search text the field at position allows to be typed.
+  void ApplySearchLimit(int position);
   void ShowRefusal(const QString& text);
   RowSet& Goods() const;
 
@@ -118,9 +124,7 @@ class GoodsPage : public QWidget {
   ErrorBox error_box_;
   DocumentOpener document_opener_;
   NoticeBox notice_box_;
-  // The search as the filter applies it: the field's index in the row set and the text in
-  // upper case.
-  int search_field_ = -1;
+  // The search text in upper case, as the filter compares it.
   QString search_upper_;
   bool filling_chooser_ = false;
 };

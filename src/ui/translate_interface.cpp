@@ -150,6 +150,13 @@ void FillBarcodeCombo(QWidget& window) {
   combo->blockSignals(blocked);
 }
 
+// The main window's help button shows a sign; the word is its tip.
+void SetHelpButtonTip(QWidget& window) {
+  auto* tabs = window.findChild<QTabWidget*>("PageControl");
+  QWidget* help = tabs != nullptr ? tabs->cornerWidget(Qt::TopRightCorner) : nullptr;
+  if (help != nullptr) help->setToolTip(LangText("Message", "HelpButton", "Help"));
+}
+
 }  // namespace
 
 void TranslateInterface(QWidget& window, const QString& database) {
@@ -166,6 +173,7 @@ void TranslateInterface(QWidget& window, const QString& database) {
   SetTypePickList(window, "ProductsGrid", "Products");
   SetTypePickList(window, "KeyProductsGrid", "Keys");
   FillBarcodeCombo(window);
+  SetHelpButtonTip(window);
 }
 
 }  // namespace quibrel

@@ -1,5 +1,6 @@
 // The language as the operator meets it: the window's first start, a pick in the language list
 // and the texts, pick lists and character set that follow.
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell.h"
+#include "core/status_sink.h"
 #include "i18n/ini_file.h"
 #include "i18n/scale_charset.h"
 #include "support/temp_program_folder.h"
@@ -15,6 +17,7 @@
 #include "ui/keypad_page.h"
 #include "ui/language_group.h"
 #include "ui/main_window.h"
+#include "ui/message_panel.h"
 #include "ui/settings_page.h"
 #include "workspace/workspace.h"
 
@@ -34,6 +37,7 @@ class LanguageSwitchTest : public ::testing::Test {
     window_ = std::make_unique<MainWindow>();
     shell_ = std::make_unique<Shell>(*workspace_, *window_);
     shell_->SetErrorPresenter([this](const QString& text) { errors_ << text; });
+    shell_->SetNoticePause(0);
     shell_->StartUp();
     ASSERT_EQ(errors_, expected_errors) << errors_.join("; ").toStdString();
     errors_.clear();
@@ -154,6 +158,45 @@ TEST_F(LanguageSwitchTest, EachPickSwitchesTheCharacterSetAndTheTypeListsKeepTwo
     EXPECT_EQ(key_grid->property("typePickList").toStringList(), expected);
     EXPECT_EQ(u2a(pick.letter), pick.byte);
   }
+}
+
+// Counts how often a status panel comes up.
+class PanelShowCounter : public QObject {
+ public:
+  int shows = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && qobject_cast<TMessagePanel*>(watched) != nullptr) ++shows;
+    return false;
+  }
+};
+
+TEST_F(LanguageSwitchTest, ASettingsFileThatCannotBeWrittenIsReportedOnceAndPicksStillHold) {
+  // A folder where the settings file should be: it reads as empty and takes no write.
+  ASSERT_TRUE(QDir().mkpath(folder_.Path("System/terminal.ini")));
+  PanelShowCounter counter;
+  qApp->installEventFilter(&counter);
+  Start("en_GB.UTF-8");
+  // Base and Language both failed during start-up; one notice, once the panel exists.
+  EXPECT_EQ(counter.shows, 1);
+  const MessageLabel* label = shell_->MessagePanel()->Label();
+  EXPECT_TRUE(label->text().contains(folder_.Path("System/terminal.ini")))
+      << label->text().toStdString();
+  EXPECT_TRUE(label->text().contains("could not be saved")) << label->text().toStdString();
+  EXPECT_EQ(label->Background(), kFailureColour);
+  EXPECT_FALSE(shell_->MessagePanel()->isVisible());
+
+  for (const auto& [code, tab] : {std::pair{"FRA", "Articles"}, std::pair{"RUS", "Товары"}}) {
+    SCOPED_TRACE(code);
+    Pick(code);
+    EXPECT_EQ(LangCombo()->currentText(), code);
+    EXPECT_EQ(PageTab(MainWindow::kGoodsPage), QString::fromUtf8(tab));
+    EXPECT_EQ(workspace_->IniFileRef().ReadString("Global", "Language", ""), code);
+  }
+  EXPECT_EQ(counter.shows, 1) << "reported once in the run";
+  EXPECT_EQ(workspace_->Database(), QDir::toNativeSeparators(folder_.Path("Data/Base.db")));
+  qApp->removeEventFilter(&counter);
 }
 
 TEST_F(LanguageSwitchTest, BrokenLanguageFoldersNeverStopTheWindow) {
