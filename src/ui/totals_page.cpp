@@ -16,10 +16,15 @@ TotalsPage::TotalsPage(QWidget* parent) : QWidget(parent) {
                                     LangText("Totals", "Download", "Download"),
                                     QStyle::SP_ArrowDown);
   download_button_->setEnabled(false);
+  load_button_ = MakeToolButton(this, "LoadTotalsButton", LangText("Totals", "Load", "Read"),
+                                QStyle::SP_DialogOpenButton);
+  // Enabled once the card commands are attached.
+  load_button_->setEnabled(false);
 
   auto* toolbar = new QHBoxLayout;
   toolbar->setContentsMargins(0, 0, 0, 0);
   toolbar->addWidget(download_button_);
+  toolbar->addWidget(load_button_);
   toolbar->addStretch(1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(toolbar);

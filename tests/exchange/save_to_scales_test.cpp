@@ -19,6 +19,7 @@
 #include "ui/scales_form.h"
 #include "ui/totals_page.h"
 #include "exchange/upload_fixture.h"
+#include "support/when_shown.h"
 
 namespace quibrel {
 namespace {
@@ -83,14 +84,7 @@ class SaveToScalesTest : public testing::UploadTest {
 
   // When the selection dialog shows: act on it.
   void WhenDialogShows(std::function<void(TScalesForm&)> act) {
-    auto* poll = new QTimer(form_.get());
-    QObject::connect(poll, &QTimer::timeout, form_.get(), [this, poll, act] {
-      if (!form_->isVisible()) return;
-      poll->stop();
-      poll->deleteLater();
-      act(*form_);
-    });
-    poll->start(10);
+    testing::WhenShown(*form_, [this, act] { act(*form_); });
   }
 
   QStringList SinkLines() const {
