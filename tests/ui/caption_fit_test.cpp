@@ -11,6 +11,7 @@
 #include "caption_fit.h"
 #include "started_window.h"
 #include "discovery/scales_table.h"
+#include "ui/card_list.h"
 #include "ui/goods_csv_commands.h"
 #include "ui/import_dialog.h"
 #include "ui/main_window.h"
@@ -75,6 +76,14 @@ TEST_P(CaptionFitTest, EveryCaptionFitsAtTheOpeningSize) {
   window_->PageControl()->setCurrentIndex(MainWindow::kGoodsPage);
   shell_->GoodsCsv()->ImportProductsButtonClick();
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join("; ").toStdString();
+  // The card dialog as a save to the card opens it, with its keypad row.
+  TCardList* card = shell_->CardList();
+  card->SetVolumeFinder([] { return QVector<RemovableVolume>{}; });
+  QTimer::singleShot(0, card, [this, card] {
+    Look(*card, card->objectName());
+    card->CancelButton()->click();
+  });
+  card->Execute(TCardList::Purpose::kSave);
   // The dialogs and panels: those that fill their texts when opened are opened, the rest shown.
   shell_->ScalesForm()->Open(ScalesSnapshot{});
   // The panel with its buttons waits for the operator: it is looked at, then closed, from inside.
