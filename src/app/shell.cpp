@@ -26,6 +26,7 @@
 #include "ui/scales_form.h"
 #include "ui/scales_group.h"
 #include "ui/settings_page.h"
+#include "ui/totals_page.h"
 #include "ui/translate_interface.h"
 #include "workspace/workspace.h"
 
@@ -37,6 +38,7 @@ Shell::Shell(Workspace& workspace, MainWindow& window)
   connect(window_.PageControl(), &QTabWidget::currentChanged, this, &Shell::PageChanged);
   connect(&window_, &MainWindow::Closing, this, &Shell::ShutDown, Qt::DirectConnection);
   window_.BaseSheet()->Attach(workspace_);
+  window_.TotalsSheet()->Attach(workspace_);
   connect(window_.SettingsSheet()->MiscGroup(), &LanguageGroup::LanguageChosen, this,
           [this](const QString& code) {
             Language::StoreCode(workspace_.IniFileRef(), code);
@@ -86,6 +88,7 @@ void Shell::StartUp() {
   malloc_trim(0);
   message_panel_ = std::make_unique<TMessagePanel>(&window_);
   status_ = std::make_unique<PanelStatusSink>(*message_panel_);
+  window_.TotalsSheet()->SetStatus(status_.get());
   connect(message_panel_.get(), &TMessagePanel::HelpRequested, help_window_.get(),
           &HelpWindow::ShowTopic);
   scales_form_ = std::make_unique<TScalesForm>(workspace_.base(), &window_);
@@ -112,6 +115,7 @@ void Shell::OpenDataBase() {
     workspace_.TempProduct.resize(workspace_.base().Goods().fields().size());
     window_.BaseSheet()->DisableGoodsWhenEmpty();
     window_.BaseSheet()->FillSearchChooser();
+    window_.TotalsSheet()->FillSearchChooser();
     help_window_->SetHelpFolder(HelpFolderOf(workspace_.language().LangDir()));
     window_.SettingsSheet()->DatabaseLabel()->SetFullText(workspace_.Database());
     window_.BaseSheet()->EnableGoodsWhenNotEmpty();
@@ -128,6 +132,7 @@ void Shell::PageChanged(int index) {
       window_.SettingsSheet()->ScalesGroup()->RefreshScalesList();
     }
     if (index == MainWindow::kKeypadPage) window_.BaseSheet()->ClearSearch();
+    if (index == MainWindow::kTotalsPage) window_.TotalsSheet()->SetDeleteTotalsButton();
   });
 }
 
