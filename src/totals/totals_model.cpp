@@ -48,6 +48,7 @@ void TotalsModel::StopCounting() {
 
 void TotalsModel::Reload() {
   StopCounting();
+  changing_ = true;
   beginResetModel();
   blocks_.clear();
   block_use_.clear();
@@ -71,6 +72,7 @@ void TotalsModel::Reload() {
     }
   }
   endResetModel();
+  changing_ = false;
   if (!count_known_) StartCount();
   emit ListChanged();
   if (!failure.isEmpty()) emit ReadFailed(failure);
@@ -90,13 +92,15 @@ void TotalsModel::StartCount() {
 }
 
 void TotalsModel::Counted(quint64 ticket, qint64 count) {
-  if (ticket != ticket_ || count_known_) return;
+  if (ticket != ticket_ || count_known_ || changing_) return;
   count_known_ = true;
   const int total = static_cast<int>(std::min<qint64>(count, std::numeric_limits<int>::max()));
   if (total > row_count_) {
+    changing_ = true;
     beginInsertRows({}, row_count_, total - 1);
     row_count_ = total;
     endInsertRows();
+    changing_ = false;
   }
   emit ListChanged();
 }
@@ -212,7 +216,8 @@ bool TotalsModel::setHeaderData(int section, Qt::Orientation orientation, const 
 }
 
 bool TotalsModel::canFetchMore(const QModelIndex& parent) const {
-  return !parent.isValid() && !count_known_ && reader_ != nullptr;
+  // Views ask for more while a reset or the rows of the last fetch are being announced.
+  return !parent.isValid() && !count_known_ && reader_ != nullptr && !changing_;
 }
 
 void TotalsModel::fetchMore(const QModelIndex& parent) {
@@ -231,10 +236,12 @@ void TotalsModel::fetchMore(const QModelIndex& parent) {
   if (!ends) more.resize(block_size_);
   if (!more.isEmpty()) {
     const int added = static_cast<int>(more.size());
+    changing_ = true;
     beginInsertRows({}, row_count_, row_count_ + added - 1);
     Keep(row_count_ / block_size_, std::move(more));
     row_count_ += added;
     endInsertRows();
+    changing_ = false;
   }
   if (ends) {
     StopCounting();

@@ -88,6 +88,7 @@ class TotalsModel : public QAbstractTableModel {
   QList<qint64> block_use_;  // least recently used first
   int row_count_ = 0;
   bool count_known_ = true;
+  bool changing_ = false;
   quint64 ticket_ = 0;
   TotalsCounter counter_;
 };
