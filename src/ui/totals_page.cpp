@@ -37,6 +37,8 @@ namespace {
 constexpr int kPluSearchLimit = 8;
 constexpr int kNoLimit = 32767;  // QLineEdit's own maximum
 constexpr int kSearchChoices = 3;
+// Column widths in characters, by column: names and moments need room, numbers little.
+constexpr int kColumnChars[] = {14, 8, 24, 8, 8, 8, 8, 8, 19, 19};
 
 // Restores the normal cursor however the command ends.
 class WaitCursor {
@@ -147,12 +149,26 @@ TotalsPage::TotalsPage(QWidget* parent) : QWidget(parent) {
           &TotalsPage::TotalsGridTitleClick);
   connect(delete_button_, &QToolButton::clicked, this, &TotalsPage::DeleteTotalsButtonClick);
   connect(export_button_, &QToolButton::clicked, this, &TotalsPage::ExportTotalsButtonClick);
+  connect(model_, &TotalsModel::headerDataChanged, this, &TotalsPage::FitColumns);
   connect(model_, &TotalsModel::ListChanged, this, &TotalsPage::SetDeleteTotalsButton);
   connect(model_, &TotalsModel::ReadFailed, this, &TotalsPage::ShowReadFailure);
   SetDeleteTotalsButton();
+  FitColumns();
 }
 
 TotalsPage::~TotalsPage() = default;
+
+void TotalsPage::FitColumns() {
+  // From the titles and a typical value, never from the rows: measuring them would read them all.
+  const QFontMetrics metrics = grid_->fontMetrics();
+  const QFontMetrics title_metrics = grid_->horizontalHeader()->fontMetrics();
+  for (int column = 0; column < model_->columnCount(); ++column) {
+    const QString title = model_->headerData(column, Qt::Horizontal).toString();
+    const int width = std::max(metrics.horizontalAdvance(QLatin1Char('0')) * kColumnChars[column] + 12,
+                               title_metrics.horizontalAdvance(title) + 24);
+    grid_->horizontalHeader()->resizeSection(column, width);
+  }
+}
 
 QToolButton* TotalsPage::MakeButton(const char* name, const QString& text, int icon) {
   auto* button = new QToolButton(this);

@@ -76,6 +76,7 @@ class TotalsPage : public QWidget {
 
  private:
   QToolButton* MakeButton(const char* name, const QString& text, int icon);
+  void FitColumns();
   QString SearchField() const;
   QList<QPair<int, int>> SelectedRanges() const;
   void DeleteRows(const QList<QPair<int, int>>& ranges);
