@@ -59,9 +59,12 @@ class TotalsTable : public QObject {
 
   // Tells views that rows came or went.
   void Changed() { emit RowsChanged(); }
+  // Tells readers on other connections to let go: the base is about to be written in bulk.
+  void Changing() { emit AboutToChange(); }
 
  signals:
   void RowsChanged();
+  void AboutToChange();
 
  private:
   QSqlDatabase connection_;

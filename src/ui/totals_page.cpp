@@ -187,6 +187,7 @@ void TotalsPage::Attach(Workspace& workspace) {
   connect(&totals, &TotalsTable::RowsChanged, this, [this, &totals] {
     model_->SetConnection(totals.connection(), totals.Path());
   });
+  connect(&totals, &TotalsTable::AboutToChange, model_, &TotalsModel::StopCounting);
   model_->SetConnection(totals.connection(), totals.Path());
 }
 
@@ -327,13 +328,12 @@ void TotalsPage::DeleteTotalsButtonClick() {
 
 void TotalsPage::DeleteRows(const QList<QPair<int, int>>& ranges) {
   GoodsBase& base = workspace_->base();
-  // The counting thread reads the file; it must let go before the file is written.
-  model_->StopCounting();
   const bool whole_list = model_->CountKnown() && ranges.size() == 1 &&
                           ranges.first().first == 0 &&
                           ranges.first().second == model_->rowCount() - 1;
   {
-    // All selected rows go, or none.
+    // All selected rows go, or none. Opening the transaction stops the count in progress,
+    // which would hold the commit up.
     GoodsBase::Transaction transaction(base, {});
     TotalsReader reader(base.Totals().connection(), model_->filter());
     if (whole_list) {
@@ -344,7 +344,6 @@ void TotalsPage::DeleteRows(const QList<QPair<int, int>>& ranges) {
     transaction.Commit();
   }
   grid_->clearSelection();
-  base.Totals().Changed();
   SetDeleteTotalsButton();
 }
 
