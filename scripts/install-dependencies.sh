@@ -9,6 +9,7 @@ packages=(
   libjpeg62-turbo-dev libxlsxwriter-dev libzip-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev iproute2 util-linux sqlite3 xvfb xauth fonts-dejavu-core fonts-liberation2
+  python3-docx python3-openpyxl
 )
 
 missing=()

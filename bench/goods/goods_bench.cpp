@@ -1,9 +1,11 @@
 // The goods page on a base of 100,000 items: New, Copy, a search keystroke, a title-click sort
-// and storing one item (duplicate count included), each as the operator triggers it.
+// storing one item (duplicate count included) and the export to a document, each as the
+// operator triggers it.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QSqlQuery>
@@ -56,6 +58,8 @@ class LargeBase {
     page_.FillSearchChooser();
     page_.SetErrorBox([](const QString&, const QString&) {});
     page_.SetQuestionBox([](const QString&, const QString&) { return true; });
+    // The document is written in full; only the word processor is left out.
+    page_.SetDocumentOpener([](const QString&) { return true; });
     page_.resize(894, 540);
     page_.show();
     QApplication::processEvents();
@@ -70,9 +74,15 @@ class LargeBase {
   GoodsPage page_;
 };
 
-LargeBase& Base() {
-  static LargeBase base;
+// Made on first use and released before the application object, which its widgets need.
+std::unique_ptr<LargeBase>& BaseHolder() {
+  static std::unique_ptr<LargeBase> base;
   return base;
+}
+
+LargeBase& Base() {
+  if (!BaseHolder()) BaseHolder() = std::make_unique<LargeBase>();
+  return *BaseHolder();
 }
 
 void DropLast(benchmark::State& state) {
@@ -139,6 +149,19 @@ void BM_StoreOneItem(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreOneItem)->Unit(benchmark::kMillisecond);
 
+void BM_ExportToDocument(benchmark::State& state) {
+  qint64 bytes = 0;
+  for (auto _ : state) {
+    const QString file = Base().page().ProductsToWordButtonClick();
+    state.PauseTiming();
+    bytes = QFileInfo(file).size();
+    QFile::remove(file);
+    state.ResumeTiming();
+  }
+  state.counters["document_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ExportToDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 }  // namespace
 }  // namespace quibrel
 
@@ -149,5 +172,6 @@ int main(int argc, char** argv) {
   quibrel::Base();  // the base is made before any figure is taken
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  quibrel::BaseHolder().reset();
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "discovery/scales_thread.h"
 #include "discovery/serial_search.h"
 #include "i18n/lang_text.h"
+#include "ui/base_manager_group.h"
 #include "ui/elided_label.h"
 #include "ui/exchange_commands.h"
 #include "ui/goods_page.h"
@@ -28,17 +29,21 @@
 #include "ui/settings_page.h"
 #include "ui/totals_page.h"
 #include "ui/translate_interface.h"
+#include "workspace/database_manager.h"
 #include "workspace/workspace.h"
 
 namespace quibrel {
 
 Shell::Shell(Workspace& workspace, MainWindow& window)
     : workspace_(workspace), window_(window), help_window_(std::make_unique<HelpWindow>()),
+      database_manager_(std::make_unique<DatabaseManager>(
+          workspace, [this]() -> StatusSink& { return Status(); }, [this] { OpenDataBase(); })),
       scales_thread_(std::make_unique<TScalesThread>()) {
   connect(window_.PageControl(), &QTabWidget::currentChanged, this, &Shell::PageChanged);
   connect(&window_, &MainWindow::Closing, this, &Shell::ShutDown, Qt::DirectConnection);
   window_.BaseSheet()->Attach(workspace_);
   window_.TotalsSheet()->Attach(workspace_);
+  window_.SettingsSheet()->ManagerGroup()->Attach(*database_manager_);
   connect(window_.SettingsSheet()->MiscGroup(), &LanguageGroup::LanguageChosen, this,
           [this](const QString& code) {
             Language::StoreCode(workspace_.IniFileRef(), code);
@@ -110,6 +115,8 @@ void Shell::OpenDataBase() {
     window_.SettingsSheet()->ScalesGroup()->Bind(workspace_.base(), *scales_thread_);
     window_.SettingsSheet()->DatabaseLabel()->SetFullText(workspace_.Database());
     workspace_.language().Select(workspace_.IniFileRef());
+    // Listed after the language is chosen: an older list is read in that language's code page.
+    database_manager_->LoadList();
     window_.SettingsSheet()->MiscGroup()->Fill(workspace_.language());
     TranslateInterface(window_, workspace_.Database());
     workspace_.TempProduct.resize(workspace_.base().Goods().fields().size());

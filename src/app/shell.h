@@ -6,6 +6,7 @@
 
 namespace quibrel {
 
+class DatabaseManager;
 class HelpWindow;
 class MainWindow;
 class PanelStatusSink;
@@ -39,6 +40,8 @@ class Shell : public QObject {
   // Null until StartUp has made it.
   TMessagePanel* MessagePanel() const { return message_panel_.get(); }
   HelpWindow& Help() const { return *help_window_; }
+  // The list of bases and the switches between them, for the settings page.
+  DatabaseManager& Bases() const { return *database_manager_; }
   // The scale search, for the whole run; the exchange commands hold and read it.
   TScalesThread& ScalesThread() const { return *scales_thread_; }
   // The scale selection dialog; null until StartUp has made it.
@@ -66,6 +69,7 @@ class Shell : public QObject {
   Workspace& workspace_;
   MainWindow& window_;
   std::unique_ptr<HelpWindow> help_window_;
+  std::unique_ptr<DatabaseManager> database_manager_;
   std::unique_ptr<TScalesThread> scales_thread_;
   std::unique_ptr<TScalesForm> scales_form_;
   std::unique_ptr<ExchangeCommands> exchange_;

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "protocol/exchange_stop.h"
+
 namespace quibrel {
 
 void CliStatusSink::ShowMessageWindow(int, int, const QColor&, const QColor&, Qt::Alignment, bool,
@@ -14,6 +16,8 @@ void CliStatusSink::ShowMessageWindow(int, int, const QColor&, const QColor&, Qt
   std::fflush(out_);
   sList.clear();
 }
+
+void CliStatusSink::Pause(int) { ThrowIfStopped(stop()); }
 
 void CliStatusSink::ProcessEvents() {
   // Queued signals (the discovery thread's, socket notifications) still need their turn.

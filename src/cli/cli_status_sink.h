@@ -18,7 +18,8 @@ class CliStatusSink : public StatusSink {
                          bool ButtonEnabled, QStringList& sList) override;
   void HideMessageWindow() override {}
   void ProcessEvents() override;
-  void Pause(int) override {}
+  // Skipped; a stop asked for (SIGINT, SIGTERM) still ends the exchange here.
+  void Pause(int) override;
   void ShowProgress(int) override {}
   void SetProgress(int) override {}
   void HideProgress() override {}

@@ -1,6 +1,7 @@
 #include <optional>
 
 #include "cli/cli_verb.h"
+#include "cli/goods_export.h"
 #include "db/goods_base.h"
 #include "db/goods_rules.h"
 #include "db/money_format.h"
@@ -128,19 +129,20 @@ int RunGoodsDelete(CliContext& context) {
 }
 
 int RunGoods(CliContext& context) {
-  if (context.arguments.isEmpty()) throw CliUsageError{"say list, add or delete"};
+  if (context.arguments.isEmpty()) throw CliUsageError{"say list, add, delete or export"};
   const QString action = context.arguments.takeFirst();
   if (action == "list") return RunGoodsList(context);
   if (action == "add") return RunGoodsAdd(context);
   if (action == "delete") return RunGoodsDelete(context);
+  if (action == "export") return RunGoodsExport(context);
   throw CliUsageError{"unknown goods action '" + action + "'"};
 }
 
 const CliVerbRegistration kGoods(
     "goods",
     {"goods list | add [--plu N] [--name1 T] [--name2 T] [--type T] [--price T] "
-     "[--shelf-life D] | delete --plu N",
-     "list, add (checked as the window checks) or delete goods items", true, RunGoods});
+     "[--shelf-life D] | delete --plu N | export FILE.docx",
+     "list, add (checked as the window checks), delete or export goods items", true, RunGoods});
 
 }  // namespace
 }  // namespace quibrel

@@ -3,16 +3,18 @@
 #include <vector>
 
 #include "cli/cli_status_sink.h"
+#include "cli/cli_stop_signals.h"
 #include "cli/cli_verb.h"
 #include "core/quibrel_error.h"
 #include "discovery/scales_thread.h"
 #include "discovery/serial_search.h"
+#include "exchange/upload.h"
+#include "exchange/upload_troubleshooting.h"
 #include "i18n/lang_text.h"
-#include "link/com_unit.h"
-#include "link/scale_link.h"
-#include "link/tcp_transport.h"
-#include "link/upload.h"
-#include "link/upload_troubleshooting.h"
+#include "protocol/com_unit.h"
+#include "protocol/exchange_stop.h"
+#include "protocol/scale_link.h"
+#include "protocol/tcp_transport.h"
 #include "scalefiles/scale_files.h"
 #include "workspace/language.h"
 #include "workspace/workspace.h"
@@ -86,12 +88,21 @@ int RunUpload(CliContext& context) {
   ShowLine(status, workspace, LangText("Text", "MakingFile2", "Ticket file making..."));
   MakeZirkFile(workspace);
 
+  StopRequest stop;
+  StopOnSignals(stop);
+  status.BeginExchange(&stop);
   ScaleLink link;
-  TcpTransport tcp(ReadReplyTimeout(workspace.IniFileRef()));
-  UploadContext upload{workspace, link, status, tcp, SharedComUnit()};
+  const int timeout = ReadReplyTimeout(workspace.IniFileRef(), &workspace.log());
+  TcpTransport tcp(timeout, &stop);
+  ExchangeContext upload{link,  status, tcp, SharedComUnit(), workspace.MessageList,
+                         workspace.folder(), {},     &stop, timeout};
   std::vector<VisitOutcome> outcomes;
   try {
-    outcomes = TransmitFiles(upload, scales, std::vector<bool>(scales.size(), true));
+    outcomes = TransmitFiles(upload, UploadSourceFor(workspace), scales,
+                             std::vector<bool>(scales.size(), true));
+  } catch (const ExchangeStopped& stopped) {
+    PrintError(stopped.text());
+    return 1;
   } catch (const QuibrelError& error) {
     PrintError(LangText("Text", "TransmitError", "Uploading error") + ": " + error.text());
     return 1;

@@ -6,6 +6,8 @@
 
 namespace quibrel {
 
+class StopRequest;
+
 // The three colours of the status panel's text area.
 inline const QColor kProgressColour{166, 202, 240};
 inline const QColor kFailureColour{255, 204, 255};
@@ -35,12 +37,24 @@ class StatusSink {
   virtual void SetProgress(int done) = 0;
   virtual void HideProgress() = 0;
 
+  // An exchange command runs from BeginExchange to EndExchange. Meanwhile the window's panel is
+  // application-modal whenever it shows, and stop is the command's stop request: every pause
+  // ends early (throwing ExchangeStopped) once it is requested.
+  virtual void BeginExchange(StopRequest* stop) { stop_ = stop; }
+  virtual void EndExchange() { stop_ = nullptr; }
+  // While offered, the panel shows its Stop button, which requests the stop.
+  virtual void OfferStop(bool offered) { (void)offered; }
+  StopRequest* stop() const { return stop_; }
+
   // The usual pattern: one centred line in a panel colour, then pending events.
   void ShowLine(const QString& line, const QColor& colour) {
     QStringList lines{line};
     ShowMessageWindow(100, 50, colour, Qt::black, Qt::AlignHCenter, false, lines);
     ProcessEvents();
   }
+
+ private:
+  StopRequest* stop_ = nullptr;
 };
 
 }  // namespace quibrel

@@ -48,6 +48,28 @@ GoodsBase::~GoodsBase() {
 }
 
 void GoodsBase::Open(const QString& path) {
+  OpenConnection(path);
+  try {
+    path_ = path;
+    goods_.Open(connection_);
+    ticket_lines_.Open(connection_);
+    keypads_.Open(connection_);
+    keys_.Open(connection_);
+    scales_.Open(connection_);
+    totals_.Open(connection_);
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+void GoodsBase::Probe(const QString& path) {
+  GoodsBase probe;
+  probe.OpenConnection(path);
+  probe.Close();
+}
+
+void GoodsBase::OpenConnection(const QString& path) {
   Close();
   const QFileInfo info(path);
   if (!info.exists()) {
@@ -70,13 +92,6 @@ void GoodsBase::Open(const QString& path) {
   try {
     CheckNotLocked();
     CheckTables();
-    path_ = path;
-    goods_.Open(connection_);
-    ticket_lines_.Open(connection_);
-    keypads_.Open(connection_);
-    keys_.Open(connection_);
-    scales_.Open(connection_);
-    totals_.Open(connection_);
   } catch (...) {
     Close();
     throw;

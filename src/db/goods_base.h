@@ -21,6 +21,9 @@ class GoodsBase {
   // Throws QuibrelError naming the file and what is wrong; the file is then left untouched.
   void Open(const QString& path);
   void Close();
+  // Throws as Open would when path is not a goods base that can be opened; reads no rows and
+  // leaves nothing open.
+  static void Probe(const QString& path);
   bool IsOpen() const { return connection_.isOpen(); }
   const QString& path() const { return path_; }
   QSqlDatabase& connection() { return connection_; }
@@ -53,6 +56,8 @@ class GoodsBase {
   static const QStringList& GoodsFields();
 
  private:
+  // Opens the connection and checks the file, the lock and the tables; closes again on failure.
+  void OpenConnection(const QString& path);
   void CheckIsSqliteFile(const QString& path) const;
   void CheckTables() const;
   void CheckNotLocked() const;

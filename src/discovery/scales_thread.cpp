@@ -1,7 +1,7 @@
 #include "discovery/scales_thread.h"
 
 #include "discovery/udp_receiver.h"
-#include "link/frame.h"
+#include "protocol/frame.h"
 
 namespace quibrel {
 namespace {
@@ -131,7 +131,7 @@ bool TScalesThread::AskNetwork(const QStringList& addresses, QStringList& tmp_sc
   receiver.UdpInit(options_.port);
   const QByteArray request = DiscoverFrame();
   for (const QString& address : addresses) receiver.UdpSend(address, options_.port, request);
-  receiver.Listen(options_.listen_window);
+  receiver.Listen(options_.listen_window, [this] { return TerminationRequested(); });
   if (TerminationRequested()) return false;
   // The receiver has stopped taking datagrams: the lists are read after the window only.
   const QStringList& senders = receiver.ScalesList();

@@ -3,9 +3,9 @@
 #include <QHostAddress>
 #include <mutex>
 
-#include "link/com_unit.h"
-#include "link/frame.h"
-#include "link/serial_port_lock.h"
+#include "protocol/com_unit.h"
+#include "protocol/frame.h"
+#include "protocol/serial_port_lock.h"
 #include "workspace/workspace.h"
 
 namespace quibrel {

@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
+#include <algorithm>
 #include <thread>
 
 namespace quibrel {
@@ -49,22 +50,27 @@ void UdpReceiver::TakeDatagrams() {
   }
 }
 
-void UdpReceiver::Listen(std::chrono::milliseconds window) {
+void UdpReceiver::Listen(std::chrono::milliseconds window, const std::function<bool()>& stop) {
   using Clock = std::chrono::steady_clock;
+  // Slices short enough that a stop asked for ends the window at once.
+  constexpr std::chrono::milliseconds kSlice{50};
   const auto deadline = Clock::now() + window;
-  if (!sock_) {
-    std::this_thread::sleep_until(deadline);
-    return;
-  }
+  const auto stopped = [&stop] { return stop && stop(); };
   for (;;) {
-    TakeDatagrams();
+    if (stopped()) return;
+    if (sock_) TakeDatagrams();
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) break;
-    if (sock_->waitForReadyRead(static_cast<int>(left.count()))) continue;
+    const auto slice = std::min(left, kSlice);
+    if (!sock_) {
+      std::this_thread::sleep_for(slice);
+      continue;
+    }
+    if (sock_->waitForReadyRead(static_cast<int>(slice.count()))) continue;
     if (sock_->state() != QAbstractSocket::BoundState) {
       // The socket broke; the window still lasts its length.
-      std::this_thread::sleep_until(deadline);
-      break;
+      sock_.reset();
+      continue;
     }
     if (sock_->error() != QAbstractSocket::SocketTimeoutError) {
       // A refused unicast (nobody on a listed address) is reported once per datagram; do not let

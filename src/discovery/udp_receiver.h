@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class QUdpSocket;
@@ -33,7 +34,8 @@ class UdpReceiver {
   // Sends the request as one datagram; false when it did not go.
   bool UdpSend(const QString& address, quint16 port, const QByteArray& request);
   // Collects replies until the window has passed; waits the whole window even without a socket.
-  void Listen(std::chrono::milliseconds window);
+  // Ends at once (within 50 ms) when stop, given, returns true.
+  void Listen(std::chrono::milliseconds window, const std::function<bool()>& stop = {});
   void UdpDestroy();
 
   // Sender address (dotted) and the family character of each 34-byte reply, in arrival order.

@@ -6,15 +6,21 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <QApplication>
+#include <QInputEvent>
+
 #include "core/quibrel_error.h"
 #include "core/status_sink.h"
 #include "discovery/scales_thread.h"
 #include "i18n/lang_text.h"
-#include "link/com_unit.h"
-#include "link/upload.h"
-#include "link/upload_troubleshooting.h"
+#include "protocol/com_unit.h"
+#include "protocol/exchange_stop.h"
+#include "exchange/upload.h"
+#include "exchange/visit.h"
+#include "exchange/upload_troubleshooting.h"
 #include "scalefiles/scale_files.h"
 #include "ui/goods_page.h"
+#include "ui/guarded_call.h"
 #include "ui/keypad_page.h"
 #include "ui/main_window.h"
 #include "ui/scales_form.h"
@@ -47,9 +53,14 @@ class ExchangeCommands::Running {
   explicit Running(ExchangeCommands& commands) : commands_(commands) {
     commands_.busy_ = true;
     commands_.SetButtonsEnabled(false);
+    commands_.stop_.Clear();
+    commands_.status_.BeginExchange(&commands_.stop_);
+    qApp->installEventFilter(&commands_);
   }
   ~Running() {
     commands_.status_.HideMessageWindow();
+    commands_.status_.EndExchange();
+    qApp->removeEventFilter(&commands_);
     commands_.scales_thread_.SetNeedToSearch(true);
     commands_.TCP.reset();
     commands_.busy_ = false;
@@ -73,7 +84,7 @@ ExchangeCommands::ExchangeCommands(Workspace& workspace, TScalesThread& scales_t
       timer1_(new QTimer(this)) {
   timer1_->setObjectName("Timer1");
   timer1_->setInterval(kTimer1IntervalMs);
-  connect(timer1_, &QTimer::timeout, this, &ExchangeCommands::Timer1Timer);
+  connect(timer1_, &QTimer::timeout, this, Guarded(nullptr, [this] { Timer1Timer(); }));
   timer1_->start();
 }
 
@@ -84,8 +95,10 @@ void ExchangeCommands::Attach(MainWindow& window) {
   QToolButton* keypad = window.KeysSheet()->TransmitKeypadButton();
   AddExchangeButton(goods);
   AddExchangeButton(keypad);
-  connect(goods, &QToolButton::clicked, this, &ExchangeCommands::TransmitProductsButtonClick);
-  connect(keypad, &QToolButton::clicked, this, &ExchangeCommands::TransmitKeypadButtonClick);
+  connect(goods, &QToolButton::clicked, this,
+          Guarded(&window, [this] { TransmitProductsButtonClick(); }));
+  connect(keypad, &QToolButton::clicked, this,
+          Guarded(&window, [this] { TransmitKeypadButtonClick(); }));
   window_ = &window;
   window.installEventFilter(this);
 }
@@ -108,6 +121,30 @@ void ExchangeCommands::Timer1Timer() {
   timer1_->stop();
 }
 
+bool ExchangeCommands::IsWindowInput(QObject* watched, QEvent* event) const {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::ContextMenu:
+      break;
+    default:
+      return false;
+  }
+  const auto* widget = qobject_cast<QWidget*>(watched);
+  // The panel, the selection dialog, message boxes and the help window are windows of their own.
+  return widget != nullptr && window_ && widget->window() == window_;
+}
+
 bool ExchangeCommands::eventFilter(QObject* watched, QEvent* event) {
   // Closing closes the base and stops the search under the running exchange; the window closes
   // once the exchange is over instead.
@@ -116,7 +153,52 @@ bool ExchangeCommands::eventFilter(QObject* watched, QEvent* event) {
     close_pending_ = true;
     return true;
   }
+  // While a command runs and its panel is hidden (before the first message, around the selection
+  // dialog), the window takes no input either: the panel's modality covers the rest.
+  if (busy_ && IsWindowInput(watched, event)) return true;
   return QObject::eventFilter(watched, event);
+}
+
+ExchangeContext ExchangeCommands::MakeContext() {
+  const int timeout = reply_timeout_override_ > 0
+                          ? reply_timeout_override_
+                          : ReadReplyTimeout(workspace_.IniFileRef(), &workspace_.log());
+  TCP->SetReplyTimeout(timeout);
+  return ExchangeContext{link_,   status_, *TCP,     *com_,        workspace_.MessageList,
+                         workspace_.folder(), {},  &stop_, timeout, scale_port_};
+}
+
+void ExchangeCommands::RunTransfer(const std::function<void(ExchangeContext&)>& transfer,
+                                   const QString& error_line) {
+  ExchangeContext context = MakeContext();
+  QString transfer_error;
+  bool stopped = false;
+  status_.OfferStop(true);
+  try {
+    transfer(context);
+  } catch (const ExchangeStopped&) {
+    stopped = true;
+  } catch (const QuibrelError& failure) {
+    transfer_error = failure.text();
+  } catch (const std::exception& failure) {
+    transfer_error = QString::fromLocal8Bit(failure.what());
+  }
+  status_.OfferStop(false);
+  // The line is closed by now; the last message may still pause.
+  stop_.Clear();
+  if (stopped) {
+    workspace_.log().WriteToLog("Stopped by the operator");
+    ShowProgressLine(status_, workspace_.MessageList,
+                     LangText("Text", "ExchangeStopped", "Stopped by the operator"),
+                     kFailureColour);
+    status_.Pause(kErrorPauseMs);
+  } else if (!transfer_error.isNull()) {
+    // The panel only says that the transfer failed; the log keeps why.
+    workspace_.log().WriteToLog(error_line + ": " + transfer_error);
+    ShowProgressLine(status_, workspace_.MessageList, error_line, kFailureColour);
+    status_.Pause(kErrorPauseMs);
+  }
+  status_.HideMessageWindow();
 }
 
 void ExchangeCommands::ShowError(const QString& text) {
@@ -133,7 +215,7 @@ void ExchangeCommands::SaveToScales() {
   {
     Running running(*this);
     try {
-      TCP = std::make_unique<TcpTransport>(ReadReplyTimeout(workspace_.IniFileRef()));
+      TCP = std::make_unique<TcpTransport>(kDefaultReplyTimeoutMs, &stop_);
       scales_thread_.SetNeedToSearch(false);
       status_.Pause(kHoldSearchPauseMs);
       const ScalesSnapshot found = scales_thread_.Scales();
@@ -156,23 +238,12 @@ void ExchangeCommands::SaveToScales() {
           MakeZirkFile(workspace_);
           status_.Pause(kMakingPauseMs);
 
-          UploadContext context{workspace_, link_, status_, *TCP, *com_, scale_port_};
-          QString transfer_error;
-          try {
-            TransmitFiles(context, found.Scales, ticked);
-          } catch (const QuibrelError& failure) {
-            transfer_error = failure.text();
-          } catch (const std::exception& failure) {
-            transfer_error = QString::fromLocal8Bit(failure.what());
-          }
-          if (!transfer_error.isNull()) {
-            // The panel only says that the upload failed; the log keeps why.
-            workspace_.log().WriteToLog("Uploading error: " + transfer_error);
-            ShowProgressLine(status_, workspace_.MessageList,
-                             LangText("Text", "TransmitError", "Uploading error"), kFailureColour);
-            status_.Pause(kErrorPauseMs);
-          }
-          status_.HideMessageWindow();
+          const UploadSource source = UploadSourceFor(workspace_);
+          RunTransfer(
+              [&](ExchangeContext& context) {
+                TransmitFiles(context, source, found.Scales, ticked);
+              },
+              LangText("Text", "TransmitError", "Uploading error"));
         }
       }
     } catch (const QuibrelError& failure) {

@@ -7,9 +7,11 @@
 #include <functional>
 #include <memory>
 
-#include "link/scale_link.h"
-#include "link/tcp_transport.h"
-#include "link/upload_troubleshooting.h"
+#include "exchange/upload_troubleshooting.h"
+#include "exchange/visit.h"
+#include "protocol/exchange_stop.h"
+#include "protocol/scale_link.h"
+#include "protocol/tcp_transport.h"
 
 class QAbstractButton;
 class QTimer;
@@ -26,9 +28,10 @@ class Workspace;
 
 // The window's exchanges with the scales. Each command holds the search, lets the operator
 // choose scales, runs its transfer on a TCP client of its own and puts everything back however
-// it ends. While one runs, every exchange button is disabled and the window cannot be closed, so
-// a second exchange (or a shut-down under the running one) cannot start; the window keeps
-// repainting and answering otherwise.
+// it ends. From its start to its clean-up the main window repaints but takes no input (the status
+// panel is application-modal whenever it shows, and input to the window is held back while it
+// does not), so nothing the command depends on changes under it and no second command starts.
+// Closing the window waits for the command's end. During the transfers the panel offers Stop.
 //
 // The exchange buttons start disabled; Timer1 enables them once the search has finished its
 // first cycle, and then stops for good.
@@ -64,6 +67,10 @@ class ExchangeCommands : public QObject {
   void SetComUnit(ComUnit& com) { com_ = &com; }
   // The TCP port of the scales (5001); tests aim at an emulator.
   void SetScalePort(quint16 port) { scale_port_ = port; }
+  // The reply time limit of the transfers instead of terminal.ini's (tests).
+  void SetReplyTimeout(int milliseconds) { reply_timeout_override_ = milliseconds; }
+  // The stop request of the running command: the panel's Stop sets it.
+  StopRequest& Stop() { return stop_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,6 +80,12 @@ class ExchangeCommands : public QObject {
 
   void SetButtonsEnabled(bool enabled);
   void ShowError(const QString& text);
+  bool IsWindowInput(QObject* watched, QEvent* event) const;
+  ExchangeContext MakeContext();
+  // Runs a transfer with Stop offered. A transfer error is written to the log and shown as
+  // error_line; a stop is shown as the stopped line. Both stay up for a moment.
+  void RunTransfer(const std::function<void(ExchangeContext&)>& transfer,
+                   const QString& error_line);
 
   Workspace& workspace_;
   TScalesThread& scales_thread_;
@@ -80,7 +93,9 @@ class ExchangeCommands : public QObject {
   StatusSink& status_;
   ComUnit* com_;
   quint16 scale_port_ = kScalePort;
+  int reply_timeout_override_ = 0;
   ScaleLink link_;
+  StopRequest stop_;
   // Exists only for the length of one command.
   std::unique_ptr<TcpTransport> TCP;
   QTimer* timer1_;

@@ -18,6 +18,8 @@
 #include "db/money_format.h"
 #include "db/row_set_model.h"
 #include "i18n/lang_text.h"
+#include "ui/open_as_new_document.h"
+#include "ui/guarded_call.h"
 #include "ui/products_grid.h"
 #include "workspace/workspace.h"
 
@@ -59,8 +61,9 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
                                QStyle::SP_DialogSaveButton);
   from_card_button_ = MakeButton("ProductsFromCardButton", LangText("Products", "Load", "Load"),
                                  QStyle::SP_DialogOpenButton);
-  // Their commands belong to the exchange, export and card work; the exchange buttons are
-  // enabled once the first scale search has ended.
+  // Their commands belong to the exchange and card work, and the export is wired when the page
+  // is attached to the goods; the exchange buttons are enabled once the first scale search has
+  // ended.
   for (QToolButton* button : {transmit_button_, receive_button_, word_button_, to_card_button_,
                               from_card_button_}) {
     button->setEnabled(false);
@@ -135,16 +138,23 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, this);
     box.exec();
   };
+  document_opener_ = OpenAsNewDocument;
+  notice_box_ = [this](const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, this);
+    box.exec();
+  };
 
-  connect(add_button_, &QToolButton::clicked, this, &GoodsPage::AddProductButtonClick);
-  connect(copy_button_, &QToolButton::clicked, this, &GoodsPage::CopyProductButtonClick);
-  connect(delete_button_, &QToolButton::clicked, this, &GoodsPage::DeleteProductButtonClick);
-  connect(grid_, &ProductsGrid::DeleteKeyPressed, this, &GoodsPage::DeleteProductButtonClick);
-  connect(grid_, &QAbstractItemView::clicked, this, &GoodsPage::ProductsGridCellClick);
+  connect(add_button_, &QToolButton::clicked, this, Guarded(this, [this] { AddProductButtonClick(); }));
+  connect(copy_button_, &QToolButton::clicked, this, Guarded(this, [this] { CopyProductButtonClick(); }));
+  connect(delete_button_, &QToolButton::clicked, this, Guarded(this, [this] { DeleteProductButtonClick(); }));
+  connect(grid_, &ProductsGrid::DeleteKeyPressed, this, Guarded(this, [this] { DeleteProductButtonClick(); }));
+  connect(grid_, &QAbstractItemView::clicked, this, Guarded(this, [this] { ProductsGridCellClick(); }));
   connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
-          &GoodsPage::ProductsGridTitleClick);
-  connect(search_edit_, &QLineEdit::textChanged, this, &GoodsPage::SearchEditChange);
-  connect(search_combo_, &QComboBox::currentIndexChanged, this, &GoodsPage::SearchComboChange);
+          Guarded(this, [this](int column) { ProductsGridTitleClick(column); }));
+  connect(search_edit_, &QLineEdit::textChanged, this,
+          Guarded(this, [this](const QString& text) { SearchEditChange(text); }));
+  connect(search_combo_, &QComboBox::currentIndexChanged, this,
+          Guarded(this, [this](int position) { SearchComboChange(position); }));
   grid_->SetInputErrorReport([this](const QString& text) { ShowRefusal(text); });
 }
 
@@ -172,6 +182,9 @@ void GoodsPage::Attach(Workspace& workspace) {
       workspace.base(), [space] { return space->flRefresh; },
       [this] { return grid_->TypePickList().value(0); },
       [this](const QString& text) { ShowRefusal(text); }));
+  connect(word_button_, &QToolButton::clicked, this,
+          Guarded(this, [this] { ProductsToWordButtonClick(); }));
+  word_button_->setEnabled(true);
 }
 
 void GoodsPage::ShowRefusal(const QString& text) {

@@ -42,7 +42,14 @@ class GoodsPage : public QWidget {
   // Asks for the label preview of the current item, unless the window is being rebuilt.
   void RequestPreviewRedraw();
 
+  // Opens a written document in the word processor; false when no program took it.
+  using DocumentOpener = std::function<bool(const QString& file)>;
+  // An OK box that tells the operator something.
+  using NoticeBox = std::function<void(const QString& caption, const QString& text)>;
+
   void SetQuestionBox(QuestionBox box) { question_box_ = std::move(box); }
+  void SetDocumentOpener(DocumentOpener opener) { document_opener_ = std::move(opener); }
+  void SetNoticeBox(NoticeBox box) { notice_box_ = std::move(box); }
   void SetErrorBox(ErrorBox box) { error_box_ = std::move(box); }
 
   ProductsGrid* Grid() const { return grid_; }
@@ -66,6 +73,9 @@ class GoodsPage : public QWidget {
   void SearchComboChange(int position);
   void ProductsGridTitleClick(int column);
   void ProductsGridCellClick();
+  // Export: the goods the list shows, in its order, as a new document in the word processor.
+  // Returns the file written, empty when writing failed.
+  QString ProductsToWordButtonClick();
 
  signals:
   // The label preview should show the current goods item again.
@@ -100,6 +110,8 @@ class GoodsPage : public QWidget {
 
   QuestionBox question_box_;
   ErrorBox error_box_;
+  DocumentOpener document_opener_;
+  NoticeBox notice_box_;
   // The search as the filter applies it: the field's index in the row set and the text in
   // upper case.
   int search_field_ = -1;

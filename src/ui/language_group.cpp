@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include "ui/guarded_call.h"
 #include "workspace/language.h"
 
 namespace quibrel {
@@ -26,7 +27,8 @@ LanguageGroup::LanguageGroup(QWidget* parent)
   layout->addWidget(lang_combo_);
   layout->addStretch(1);
   // Only a pick by the operator counts; filling the list programmatically stays silent.
-  connect(lang_combo_, &QComboBox::activated, this, &LanguageGroup::LangComboChange);
+  connect(lang_combo_, &QComboBox::activated, this,
+          Guarded(this, [this](int index) { LangComboChange(index); }));
 }
 
 void LanguageGroup::Fill(const Language& language) {

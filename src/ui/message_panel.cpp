@@ -93,7 +93,8 @@ TMessagePanel::TMessagePanel(QWidget* parent)
       message_label_(new MessageLabel(this)),
       progress_bar_(new QProgressBar(this)),
       close_button_(new QPushButton(this)),
-      help_button_(new QPushButton(this)) {
+      help_button_(new QPushButton(this)),
+      stop_button_(new QPushButton(this)) {
   setObjectName("MessagePanel");
   setWindowOpacity(kOpacity);
   // The panel never keeps the program alive once the main window has closed.
@@ -106,7 +107,8 @@ TMessagePanel::TMessagePanel(QWidget* parent)
 
   close_button_->setObjectName("CloseButton");
   help_button_->setObjectName("HelpButton");
-  for (QPushButton* button : {close_button_, help_button_}) {
+  stop_button_->setObjectName("StopButton");
+  for (QPushButton* button : {close_button_, help_button_, stop_button_}) {
     button->setFont(PanelFont());
     button->setFixedSize(kButtonWidth, kButtonHeight);
     button->setAutoDefault(false);
@@ -114,6 +116,7 @@ TMessagePanel::TMessagePanel(QWidget* parent)
   }
   connect(close_button_, &QPushButton::clicked, this, &TMessagePanel::CloseButtonClick);
   connect(help_button_, &QPushButton::clicked, this, &TMessagePanel::HelpButtonClick);
+  connect(stop_button_, &QPushButton::clicked, this, &TMessagePanel::StopRequested);
   resize(100, 50);
 }
 
@@ -144,25 +147,9 @@ void TMessagePanel::ShowMessageWindow(int w, int h, const QColor& clB, const QCo
     widest = std::max(widest, metrics.horizontalAdvance(line));
     height += metrics.height() + MessageLabel::kLineGap;
   }
-  int panel_width = widest + 2 * MessageLabel::kMargin;
-  int panel_height = height + 2 * MessageLabel::kMargin;
-
-  if (ButtonEnabled) {
-    message_label_->SetTextAtTop(true);
-    panel_height += kButtonRow;
-    // Narrow text would put Help over Close; the form is kept wide enough for both.
-    panel_width = std::max(panel_width, 2 * kButtonWidth + 3 * MessageLabel::kMargin);
-  } else {
-    message_label_->SetTextAtTop(false);
-  }
-  resize(panel_width, panel_height);
-  message_label_->setGeometry(0, 0, panel_width, panel_height);
-  const int button_top = panel_height - kButtonHeight - kButtonGap;
-  help_button_->move(MessageLabel::kMargin, button_top);
-  close_button_->move(panel_width - MessageLabel::kMargin - kButtonWidth, button_top);
-  help_button_->setVisible(ButtonEnabled);
-  close_button_->setVisible(ButtonEnabled);
-  Centre();
+  buttons_shown_ = ButtonEnabled;
+  message_label_->SetTextAtTop(ButtonEnabled);
+  Arrange(widest, height);
 
   if (ButtonEnabled) {
     // The modal form is only asked for while the panel is hidden; a visible panel would make
@@ -174,13 +161,67 @@ void TMessagePanel::ShowMessageWindow(int w, int h, const QColor& clB, const QCo
     // Modality is set for this showing alone: a widget with a modality blocks when merely shown.
     setWindowModality(parentWidget() != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     exec();
-    setWindowModality(Qt::NonModal);
+    setWindowModality(ShowingModality());
+    buttons_shown_ = false;
   } else {
+    // Modality can only change while the panel is hidden.
+    if (!isVisible()) setWindowModality(ShowingModality());
     show();
     raise();
     sList.clear();
   }
   QApplication::processEvents();
+}
+
+void TMessagePanel::Arrange(int text_width, int text_height) {
+  text_size_ = QSize(text_width, text_height);
+  int panel_width = text_width + 2 * MessageLabel::kMargin;
+  int label_height = text_height + 2 * MessageLabel::kMargin;
+  int panel_height = label_height;
+  const bool stop_row = stop_offered_ && !buttons_shown_;
+  if (buttons_shown_) {
+    panel_height += kButtonRow;
+    label_height = panel_height;
+    // Narrow text would put Help over Close; the form is kept wide enough for both.
+    panel_width = std::max(panel_width, 2 * kButtonWidth + 3 * MessageLabel::kMargin);
+  } else if (stop_row) {
+    // The Stop row lies under the text area, so the transfer bar keeps its place in it.
+    panel_height += kButtonHeight + 2 * kButtonGap;
+    panel_width = std::max(panel_width, kButtonWidth + 2 * MessageLabel::kMargin);
+  }
+  resize(panel_width, panel_height);
+  message_label_->setGeometry(0, 0, panel_width, label_height);
+  const int button_top = panel_height - kButtonHeight - kButtonGap;
+  help_button_->move(MessageLabel::kMargin, button_top);
+  close_button_->move(panel_width - MessageLabel::kMargin - kButtonWidth, button_top);
+  stop_button_->move((panel_width - kButtonWidth) / 2, button_top);
+  help_button_->setVisible(buttons_shown_);
+  close_button_->setVisible(buttons_shown_);
+  stop_button_->setVisible(stop_row);
+  Centre();
+}
+
+Qt::WindowModality TMessagePanel::ShowingModality() const {
+  return exchange_modal_ ? Qt::ApplicationModal : Qt::NonModal;
+}
+
+void TMessagePanel::SetExchangeModal(bool modal) {
+  if (exchange_modal_ == modal) return;
+  exchange_modal_ = modal;
+  if (isVisible() && !buttons_shown_) {
+    hide();
+    setWindowModality(ShowingModality());
+    show();
+  } else if (!isVisible()) {
+    setWindowModality(ShowingModality());
+  }
+}
+
+void TMessagePanel::SetStopOffered(bool offered) {
+  if (stop_offered_ == offered) return;
+  stop_offered_ = offered;
+  stop_button_->setText(LangText("Text", "Stop", "Stop"));
+  if (!text_size_.isEmpty() || isVisible()) Arrange(text_size_.width(), text_size_.height());
 }
 
 void TMessagePanel::HideMessageWindow() { hide(); }

@@ -62,7 +62,15 @@ class TMessagePanel : public QDialog {
   void SetProgress(int done);
   void HideProgress();
 
+  // During an exchange command the panel is application-modal whenever it shows, the way a modal
+  // progress dialog is: the main window repaints but takes no input.
+  void SetExchangeModal(bool modal);
+  bool ExchangeModal() const { return exchange_modal_; }
+  // While offered (and the form has no Close and Help), StopButton stands under the lines.
+  void SetStopOffered(bool offered);
+
   MessageLabel* Label() const { return message_label_; }
+  QPushButton* StopButton() const { return stop_button_; }
   QProgressBar* ProgressBar() const { return progress_bar_; }
   QPushButton* CloseButton() const { return close_button_; }
   QPushButton* HelpButton() const { return help_button_; }
@@ -73,9 +81,14 @@ class TMessagePanel : public QDialog {
  signals:
   // The modal form's Help: the connection tips topic, read when pressed.
   void HelpRequested(const QString& topic);
+  // The operator pressed Stop.
+  void StopRequested();
 
  private:
   void Centre();
+  // Lays out label, buttons and the Stop row for the text size measured.
+  void Arrange(int text_width, int text_height);
+  Qt::WindowModality ShowingModality() const;
   void CloseButtonClick();
   void HelpButtonClick();
 
@@ -83,6 +96,11 @@ class TMessagePanel : public QDialog {
   QProgressBar* progress_bar_;
   QPushButton* close_button_;
   QPushButton* help_button_;
+  QPushButton* stop_button_;
+  bool exchange_modal_ = false;
+  bool stop_offered_ = false;
+  bool buttons_shown_ = false;
+  QSize text_size_;
 };
 
 }  // namespace quibrel

@@ -10,7 +10,7 @@ class TMessagePanel;
 // turning so that the window repaints and stays usable while the operator reads.
 class PanelStatusSink : public StatusSink {
  public:
-  explicit PanelStatusSink(TMessagePanel& panel) : panel_(panel) {}
+  explicit PanelStatusSink(TMessagePanel& panel);
 
   void ShowMessageWindow(int w, int h, const QColor& clB, const QColor& clT, Qt::Alignment alText,
                          bool ButtonEnabled, QStringList& sList) override;
@@ -20,11 +20,15 @@ class PanelStatusSink : public StatusSink {
   void ShowProgress(int total) override;
   void SetProgress(int done) override;
   void HideProgress() override;
+  void BeginExchange(StopRequest* stop) override;
+  void EndExchange() override;
+  void OfferStop(bool offered) override;
 
   TMessagePanel& panel() const { return panel_; }
 
  private:
   TMessagePanel& panel_;
+  bool stop_offered_ = false;
 };
 
 }  // namespace quibrel

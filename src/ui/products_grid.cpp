@@ -13,6 +13,7 @@
 #include "db/goods_rules.h"
 #include "db/row_set.h"
 #include "db/row_set_model.h"
+#include "ui/guarded_call.h"
 
 namespace quibrel {
 
@@ -108,7 +109,7 @@ void ProductsGrid::SetRowSet(RowSet& goods) {
   goods_ = &goods;
   QStringList fields;
   for (const GoodsColumn& column : GoodsColumns()) fields << column.field;
-  auto* model = new RowSetModel(goods, fields, this);
+  auto* model = new GuardedRowSetModel(goods, fields, this);
   for (int i = 0; i < kGoodsColumnCount; ++i) {
     model->setHeaderData(i, Qt::Horizontal, GoodsColumnCaption(i));
   }
@@ -120,7 +121,9 @@ void ProductsGrid::SetRowSet(RowSet& goods) {
   const int widths[kGoodsColumnCount] = {70, 170, 150, 70, 80, 70};
   for (int i = 0; i < kGoodsColumnCount; ++i) setColumnWidth(i, widths[i]);
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-          &ProductsGrid::CurrentRowChanged);
+          Guarded(this, [this](const QModelIndex& current, const QModelIndex& previous) {
+            CurrentRowChanged(current, previous);
+          }));
   connect(&goods, &RowSet::AfterScroll, this, &ProductsGrid::FollowRowSet);
   connect(model_, &QAbstractItemModel::modelReset, this, &ProductsGrid::FollowRowSet);
   FollowRowSet();

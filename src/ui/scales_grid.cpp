@@ -7,6 +7,7 @@
 
 #include "db/row_set.h"
 #include "db/row_set_model.h"
+#include "ui/guarded_call.h"
 
 namespace quibrel {
 namespace {
@@ -17,9 +18,9 @@ constexpr int kKeypadColumn = 4;
 
 // Only Name and Keypad are the operator's; an edited cell is stored at once, so a name typed
 // just before the window closes is not lost.
-class ScalesModel : public RowSetModel {
+class ScalesModel : public GuardedRowSetModel {
  public:
-  ScalesModel(RowSet& scales, QObject* parent) : RowSetModel(scales, kColumns, parent) {}
+  ScalesModel(RowSet& scales, QObject* parent) : GuardedRowSetModel(scales, kColumns, parent) {}
 
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     Qt::ItemFlags flags = RowSetModel::flags(index);
@@ -29,7 +30,7 @@ class ScalesModel : public RowSetModel {
     return flags;
   }
 
-  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+  bool SetDataUnguarded(const QModelIndex& index, const QVariant& value, int role) override {
     if (!RowSetModel::setData(index, value, role)) return false;
     if (row_set().IsEditing()) row_set().Post();
     return true;
@@ -90,7 +91,9 @@ void ScalesGrid::SetRowSet(RowSet& scales) {
   setColumnWidth(3, 100);
   setColumnWidth(4, 200);
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-          &ScalesGrid::CurrentRowChanged);
+          Guarded(this, [this](const QModelIndex& current, const QModelIndex& previous) {
+            CurrentRowChanged(current, previous);
+          }));
   connect(&scales, &RowSet::AfterScroll, this, &ScalesGrid::FollowRowSet);
   connect(&scales, &RowSet::RowsReset, this, &ScalesGrid::FollowRowSet);
   FollowRowSet();

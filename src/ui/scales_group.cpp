@@ -10,6 +10,7 @@
 #include "discovery/scales_table.h"
 #include "discovery/scales_thread.h"
 #include "i18n/lang_text.h"
+#include "ui/guarded_call.h"
 #include "ui/scales_grid.h"
 
 namespace quibrel {
@@ -40,9 +41,10 @@ ScalesSettingsGroup::ScalesSettingsGroup(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(grid_, 1);
   layout->addLayout(buttons);
-  connect(refresh_button_, &QPushButton::clicked, this, &ScalesSettingsGroup::RefreshScalesList);
+  connect(refresh_button_, &QPushButton::clicked, this,
+          Guarded(this, [this] { RefreshScalesList(); }));
   connect(delete_button_, &QPushButton::clicked, this,
-          &ScalesSettingsGroup::DeleteScalesButtonClick);
+          Guarded(this, [this] { DeleteScalesButtonClick(); }));
 }
 
 void ScalesSettingsGroup::Bind(GoodsBase& base, TScalesThread& search) {

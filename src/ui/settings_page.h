@@ -2,11 +2,11 @@
 
 #include <QWidget>
 
-class QGroupBox;
 class QVBoxLayout;
 
 namespace quibrel {
 
+class BaseManagerGroup;
 class ElidedLabel;
 class LanguageGroup;
 class ScalesSettingsGroup;
@@ -18,8 +18,9 @@ class SettingsPage : public QWidget {
  public:
   explicit SettingsPage(QWidget* parent = nullptr);
 
-  ElidedLabel* DatabaseLabel() const { return database_label_; }
-  QGroupBox* DatabaseGroup() const { return database_group_; }
+  // The base in use and the list of bases (ManagerGroup).
+  BaseManagerGroup* ManagerGroup() const { return manager_group_; }
+  ElidedLabel* DatabaseLabel() const;
   // The language list and its label (MiscGroup).
   LanguageGroup* MiscGroup() const { return misc_group_; }
   // The known scales with their refresh and delete buttons (ScalesGroup).
@@ -28,8 +29,7 @@ class SettingsPage : public QWidget {
   QVBoxLayout* GroupsLayout() const { return groups_layout_; }
 
  private:
-  QGroupBox* database_group_;
-  ElidedLabel* database_label_;
+  BaseManagerGroup* manager_group_;
   LanguageGroup* misc_group_;
   ScalesSettingsGroup* scales_group_;
   QVBoxLayout* groups_layout_;

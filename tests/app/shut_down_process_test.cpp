@@ -13,6 +13,7 @@
 
 #include "db/goods_base.h"
 #include "i18n/ini_file.h"
+#include "support/read_only_mount.h"
 #include "support/temp_program_folder.h"
 
 namespace quibrel {
@@ -102,34 +103,26 @@ TEST_F(ShutDownProcessTest, TerminationSignalsCompactTheBaseAndEndTheProgram) {
   }
 }
 
-// The folder of the base turns read-only while the window runs. As root permissions do not
-// stop us, so a read-only bind mount in a mount namespace of the test's own does it.
+// The folder of the base turns read-only while the window runs.
 TEST_F(ShutDownProcessTest, CompactionInAReadOnlyFolderFailsWithAMessageAndTheProgramStillEnds) {
   const QString data = folder_.Path("Data");
   const QString script = QStringLiteral(
       "\"$QUIBREL_BIN\" & pid=$!\n"
       "i=0; while ! grep -q '^Base=' \"$QUIBREL_HOME/System/terminal.ini\" 2>/dev/null; do\n"
       "  i=$((i+1)); [ $i -gt 400 ] && exit 90; sleep 0.05; done\n"
-      "sleep 0.5\n"
-      "if [ \"$(id -u)\" = 0 ]; then\n"
-      "  mount --bind \"$DATA\" \"$DATA\" && mount -o remount,bind,ro \"$DATA\" \"$DATA\" || exit 91\n"
-      "else chmod a-w \"$DATA\"; fi\n"
-      "kill -TERM $pid; wait $pid; status=$?\n"
-      "chmod u+w \"$DATA\" 2>/dev/null; exit $status\n");
+      "sleep 0.5\n") +
+      testing::MakeReadOnlyLines("DATA") + "kill -TERM $pid; wait $pid; status=$?\n" +
+      testing::MakeWritableLine("DATA") + "exit $status\n";
   QProcess shell;
   QProcessEnvironment environment = Environment();
   environment.insert("QUIBREL_BIN", BuiltExecutable("quibrel"));
   environment.insert("DATA", data);
   shell.setProcessEnvironment(environment);
-  if (::geteuid() == 0) {
-    shell.start("unshare", {"--mount", "--propagation", "private", "sh", "-c", script});
-  } else {
-    shell.start("sh", {"-c", script});
-  }
+  testing::StartWithPrivateMounts(shell, script);
   ASSERT_TRUE(shell.waitForStarted(10000));
   ASSERT_TRUE(shell.waitForFinished(60000));
   const QString errors = QString::fromLocal8Bit(shell.readAllStandardError());
-  if (shell.exitCode() == 91) GTEST_SKIP() << "cannot make a read-only mount here: " << errors.toStdString();
+  if (shell.exitCode() == testing::kNoReadOnlyMount) GTEST_SKIP() << "cannot make a read-only mount here: " << errors.toStdString();
   EXPECT_EQ(shell.exitCode(), 0) << errors.toStdString();
   EXPECT_TRUE(errors.contains("could not be compacted")) << errors.toStdString();
   EXPECT_EQ(QFileInfo(base_path_).size(), size_before_);

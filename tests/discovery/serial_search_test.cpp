@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-#include "link/com_unit.h"
+#include "protocol/com_unit.h"
 #include "support/temp_program_folder.h"
 #include "workspace/workspace.h"
 

@@ -342,8 +342,7 @@ TEST_F(GoodsPageTest, WhileTheWindowIsRebuiltNothingAsksForThePreview) {
 
 TEST_F(GoodsPageTest, OnlyTheGoodsCommandsAreEnabledBeforeOtherWorkConnectsTheirButtons) {
   for (const char* name : {"TransmitProductsButton", "ReceiveProductsButton",
-                           "ProductsToWordButton", "ProductsToCardButton",
-                           "ProductsFromCardButton"}) {
+                           "ProductsToCardButton", "ProductsFromCardButton"}) {
     auto* button = page_.findChild<QToolButton*>(name);
     ASSERT_NE(button, nullptr) << name;
     EXPECT_FALSE(button->isEnabled()) << name;
@@ -352,6 +351,8 @@ TEST_F(GoodsPageTest, OnlyTheGoodsCommandsAreEnabledBeforeOtherWorkConnectsTheir
                            "FindLabel1", "FindLabel2", "ProductsGrid"}) {
     EXPECT_NE(page_.findChild<QWidget*>(name), nullptr) << name;
   }
+  // The export is the page's own command, wired when the page is attached to the goods.
+  EXPECT_TRUE(page_.ProductsToWordButton()->isEnabled());
   EXPECT_EQ(page_.objectName(), "BaseSheet");
 }
 

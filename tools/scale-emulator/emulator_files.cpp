@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include "link/frame.h"
+#include "protocol/frame.h"
 
 namespace quibrel::emulator {
 

@@ -20,7 +20,7 @@
 #include <cstdlib>
 
 #include "emulator_files.h"
-#include "link/frame.h"
+#include "protocol/frame.h"
 
 namespace quibrel::emulator {
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace quibrel {
+
+// The extension goods bases carry.
+inline constexpr char kBaseExtension[] = ".db";
+
+// NAME as the file name of a goods base: ".db" is appended unless the name already ends in
+// exactly ".db" (Shop gives Shop.db, Shop.DB gives Shop.DB.db).
+QString WithBaseExtension(const QString& name);
+
+// Writes a consistent copy of the goods base source to target, replacing target. The copy is
+// SQLite's own (VACUUM INTO), not the file's bytes, so it never holds half of a write another
+// connection is making, and committed changes still in a write-ahead log are in it. The copy is
+// made beside target and renamed over it at the end, so a failure leaves target as it was.
+// Returns the reason when it failed.
+std::optional<QString> SnapshotBase(const QString& source, const QString& target);
+
+}  // namespace quibrel
