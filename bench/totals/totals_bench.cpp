@@ -97,7 +97,7 @@ void MakeFolder() {
 struct PageState {
   PageState() : workspace(ProgramFolder(BenchRoot())) {
     workspace.OpenSettingsAndBase();
-    page.SetMessageBox([](const QString& text) { qWarning("%s", qPrintable(text)); });
+    page.SetMessageBox([](const QString&, const QString& text) { qWarning("%s", qPrintable(text)); });
     page.resize(894, 540);
   }
   // Paints the page, which reads the rows of the first screen.

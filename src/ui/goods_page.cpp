@@ -19,8 +19,10 @@
 #include "db/row_set_model.h"
 #include "i18n/lang_text.h"
 #include "ui/open_as_new_document.h"
+#include "ui/tool_button.h"
 #include "ui/guarded_call.h"
 #include "ui/products_grid.h"
+#include "ui/tool_button.h"
 #include "workspace/workspace.h"
 
 namespace quibrel {
@@ -45,21 +47,21 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
   setObjectName("BaseSheet");
   setAttribute(Qt::WA_OpaquePaintEvent, false);
 
-  add_button_ = MakeButton("AddProductButton", LangText("Products", "New", "New"),
+  add_button_ = MakeToolButton(this, "AddProductButton", LangText("Products", "New", "New"),
                            QStyle::SP_FileIcon);
-  copy_button_ = MakeButton("CopyProductButton", LangText("Products", "Copy", "Copy"),
+  copy_button_ = MakeToolButton(this, "CopyProductButton", LangText("Products", "Copy", "Copy"),
                             QStyle::SP_FileDialogDetailedView);
-  delete_button_ = MakeButton("DeleteProductButton", LangText("Products", "Delete", "Delete"),
+  delete_button_ = MakeToolButton(this, "DeleteProductButton", LangText("Products", "Delete", "Delete"),
                               QStyle::SP_TrashIcon);
-  transmit_button_ = MakeButton("TransmitProductsButton", LangText("Products", "Upload", "Upload"),
+  transmit_button_ = MakeToolButton(this, "TransmitProductsButton", LangText("Products", "Upload", "Upload"),
                                 QStyle::SP_ArrowUp);
-  receive_button_ = MakeButton("ReceiveProductsButton",
+  receive_button_ = MakeToolButton(this, "ReceiveProductsButton",
                                LangText("Products", "Download", "Download"), QStyle::SP_ArrowDown);
-  word_button_ = MakeButton("ProductsToWordButton", LangText("Products", "Export", "Export"),
+  word_button_ = MakeToolButton(this, "ProductsToWordButton", LangText("Products", "Export", "Export"),
                             QStyle::SP_FileDialogContentsView);
-  to_card_button_ = MakeButton("ProductsToCardButton", LangText("Products", "Save", "Save"),
+  to_card_button_ = MakeToolButton(this, "ProductsToCardButton", LangText("Products", "Save", "Save"),
                                QStyle::SP_DialogSaveButton);
-  from_card_button_ = MakeButton("ProductsFromCardButton", LangText("Products", "Load", "Load"),
+  from_card_button_ = MakeToolButton(this, "ProductsFromCardButton", LangText("Products", "Load", "Load"),
                                  QStyle::SP_DialogOpenButton);
   // Their commands belong to the exchange and card work, and the export is wired when the page
   // is attached to the goods; the exchange buttons are enabled once the first scale search has
@@ -156,16 +158,6 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
   connect(search_combo_, &QComboBox::currentIndexChanged, this,
           Guarded(this, [this](int position) { SearchComboChange(position); }));
   grid_->SetInputErrorReport([this](const QString& text) { ShowRefusal(text); });
-}
-
-QToolButton* GoodsPage::MakeButton(const char* name, const QString& text, int icon) {
-  auto* button = new QToolButton(this);
-  button->setObjectName(name);
-  button->setText(text);
-  button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
-  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  button->setAutoRaise(true);
-  return button;
 }
 
 RowSet& GoodsPage::Goods() const { return workspace_->base().Goods(); }

@@ -85,7 +85,6 @@ class GoodsPage : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QToolButton* MakeButton(const char* name, const QString& text, int icon);
   bool ProductsDataSetFilterRecord(const RowSet::Values& values) const;
   bool SearchEditKeyPress(QKeyEvent* event);
   qint64 LargestPlu(RowSet& goods) const;

@@ -26,8 +26,10 @@
 #include "i18n/lang_text.h"
 #include "totals/totals_export.h"
 #include "totals/totals_model.h"
+#include "ui/guarded_call.h"
 #include "ui/moment_edit.h"
 #include "ui/open_as_new_document.h"
+#include "ui/tool_button.h"
 #include "workspace/workspace.h"
 
 namespace quibrel {
@@ -58,9 +60,9 @@ QLabel* Label(const char* name, const QString& text, QWidget* parent) {
 TotalsPage::TotalsPage(QWidget* parent) : QWidget(parent) {
   setObjectName("TotalsSheet");
 
-  delete_button_ = MakeButton("DeleteTotalsButton", LangText("Totals", "Delete", "Delete"),
+  delete_button_ = MakeToolButton(this, "DeleteTotalsButton", LangText("Totals", "Delete", "Delete"),
                               QStyle::SP_TrashIcon);
-  export_button_ = MakeButton("ExportTotalsButton", LangText("Totals", "Export", "Export"),
+  export_button_ = MakeToolButton(this, "ExportTotalsButton", LangText("Totals", "Export", "Export"),
                               QStyle::SP_FileDialogContentsView);
   auto* toolbar = new QWidget(this);
   toolbar->setObjectName("TotalsToolBar");
@@ -132,23 +134,26 @@ TotalsPage::TotalsPage(QWidget* parent) : QWidget(parent) {
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
   };
-  message_box_ = [this](const QString& text) {
-    QMessageBox box(QMessageBox::Information, LangText("Totals", "Export", "Export"), text,
-                    QMessageBox::Ok, this);
+  message_box_ = [this](const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, this);
     box.exec();
   };
   document_opener_ = &OpenAsNewDocument;
 
+  // Every handler runs guarded: a failed read or write shows its message, and the page goes on.
+  const auto refilter = Guarded(this, [this] { ChangeTotalsFilter(); });
   for (MomentEdit* edit : {date1_, time1_, date2_, time2_}) {
-    connect(edit, &QLineEdit::textChanged, this, &TotalsPage::ChangeTotalsFilter);
+    connect(edit, &QLineEdit::textChanged, this, refilter);
   }
-  connect(search_edit_, &QLineEdit::textChanged, this, &TotalsPage::ChangeTotalsFilter);
+  connect(search_edit_, &QLineEdit::textChanged, this, refilter);
   connect(search_combo_, &QComboBox::currentIndexChanged, this,
-          &TotalsPage::TotalsSearchComboChange);
+          Guarded(this, [this](int position) { TotalsSearchComboChange(position); }));
   connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
-          &TotalsPage::TotalsGridTitleClick);
-  connect(delete_button_, &QToolButton::clicked, this, &TotalsPage::DeleteTotalsButtonClick);
-  connect(export_button_, &QToolButton::clicked, this, &TotalsPage::ExportTotalsButtonClick);
+          Guarded(this, [this](int column) { TotalsGridTitleClick(column); }));
+  connect(delete_button_, &QToolButton::clicked, this,
+          Guarded(this, [this] { DeleteTotalsButtonClick(); }));
+  connect(export_button_, &QToolButton::clicked, this,
+          Guarded(this, [this] { ExportTotalsButtonClick(); }));
   connect(model_, &TotalsModel::headerDataChanged, this, &TotalsPage::FitColumns);
   connect(model_, &TotalsModel::ListChanged, this, &TotalsPage::SetDeleteTotalsButton);
   connect(model_, &TotalsModel::ReadFailed, this, &TotalsPage::ShowReadFailure);
@@ -170,28 +175,20 @@ void TotalsPage::FitColumns() {
   }
 }
 
-QToolButton* TotalsPage::MakeButton(const char* name, const QString& text, int icon) {
-  auto* button = new QToolButton(this);
-  button->setObjectName(name);
-  button->setText(text);
-  button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
-  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  button->setAutoRaise(true);
-  return button;
-}
-
 void TotalsPage::Attach(Workspace& workspace) {
   workspace_ = &workspace;
   TotalsTable& totals = workspace.base().Totals();
   // Rows came (an import) or went, or another base was opened: read the list again.
-  connect(&totals, &TotalsTable::RowsChanged, this, [this, &totals] {
-    model_->SetConnection(totals.connection(), totals.Path());
-  });
+  connect(&totals, &TotalsTable::RowsChanged, this, Guarded(this, [this, &totals] {
+            model_->SetConnection(totals.connection(), totals.Path());
+          }));
   connect(&totals, &TotalsTable::AboutToChange, model_, &TotalsModel::StopCounting);
   model_->SetConnection(totals.connection(), totals.Path());
 }
 
-void TotalsPage::ShowReadFailure(const QString& text) { message_box_(text); }
+void TotalsPage::ShowReadFailure(const QString& text) {
+  message_box_(LangText("Text", "ErrorData", "Error"), text);
+}
 
 void TotalsPage::FillSearchChooser() {
   filling_chooser_ = true;
@@ -264,7 +261,7 @@ bool TotalsPage::eventFilter(QObject* watched, QEvent* event) {
     return !(typed[0] >= u'0' && typed[0] <= u'9');
   }
   if (watched == grid_ && key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
-    DeleteTotalsButtonClick();
+    RunGuarded(this, [this] { DeleteTotalsButtonClick(); });
     return true;
   }
   return QWidget::eventFilter(watched, event);
@@ -354,7 +351,9 @@ void TotalsPage::ExportTotalsButtonClick() {
     WaitCursor wait;
     path = WriteWorkbook();
   }
-  if (!document_opener_(path)) message_box_(NoOfficeProgramText(path));
+  if (!document_opener_(path)) {
+    message_box_(LangText("Totals", "Export", "Export"), NoOfficeProgramText(path));
+  }
 }
 
 QString TotalsPage::WriteWorkbook() {

@@ -26,8 +26,8 @@ class TotalsPage : public QWidget {
  public:
   // Yes/No question with the warning icon; true for Yes.
   using QuestionBox = std::function<bool(const QString& caption, const QString& text)>;
-  // An information or error message.
-  using MessageBox = std::function<void(const QString& text)>;
+  // A message in a box with the caption given.
+  using MessageBox = std::function<void(const QString& caption, const QString& text)>;
   // Opens a written workbook for the operator; false when no program took it.
   using DocumentOpener = std::function<bool(const QString& file)>;
 
@@ -75,7 +75,6 @@ class TotalsPage : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QToolButton* MakeButton(const char* name, const QString& text, int icon);
   void FitColumns();
   QString SearchField() const;
   QList<QPair<int, int>> SelectedRanges() const;

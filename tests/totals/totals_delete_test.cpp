@@ -9,6 +9,7 @@
 
 #include "totals/totals_model.h"
 #include "totals_fixture.h"
+#include "ui/guarded_call.h"
 #include "ui/totals_page.h"
 
 namespace quibrel {
@@ -24,7 +25,7 @@ class TotalsDeleteTest : public TotalsFixture {
     SeedMany(kRows);
     page_.Attach(workspace_);
     page_.SetQuestionBox([](const QString&, const QString&) { return true; });
-    page_.SetMessageBox([](const QString&) {});
+    page_.SetMessageBox([](const QString&, const QString&) {});
     page_.FillSearchChooser();
   }
 
@@ -67,8 +68,13 @@ TEST_F(TotalsDeleteTest, ASelectionOfAHundredThousandRowsStaysWholeWhenOneCannot
       "CREATE TRIGGER Keep99000 BEFORE DELETE ON Totals WHEN old.ID = 99000 "
       "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
   SelectRows(200, 100199);
-  EXPECT_ANY_THROW(page_.DeleteButton()->click());
+  QStringList errors;
+  SetGuardedErrorBox([&errors](QWidget*, const QString& text) { errors << text; });
+  page_.DeleteButton()->click();
+  SetGuardedErrorBox({});
   EXPECT_EQ(StoredCount(), kRows);
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].contains("kept")) << errors[0].toStdString();
 }
 
 TEST_F(TotalsDeleteTest, SelectingTheWholeFilteredListDeletesItAndNothingElse) {

@@ -1,6 +1,8 @@
 // The totals page as the operator uses it: the period and search fields, the sort cycle on the
 // titles and the delete command with its question.
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
@@ -40,7 +42,7 @@ class TotalsPageTest : public TotalsFixture {
       questions_ << caption + "|" + text;
       return answer_;
     });
-    page_.SetMessageBox([this](const QString& text) { messages_ << text; });
+    page_.SetMessageBox([this](const QString&, const QString& text) { messages_ << text; });
     page_.FillSearchChooser();
     page_.resize(894, 540);
     page_.show();
@@ -189,6 +191,23 @@ TEST_F(TotalsPageTest, DeletesTheSelectedRowsAndDisablesDeleteWithTheLastRow) {
   EXPECT_TRUE(ShownPlus().isEmpty());
   EXPECT_FALSE(page_.DeleteButton()->isEnabled());
   EXPECT_EQ(StoredCount(), 4);
+}
+
+TEST_F(TotalsPageTest, ExportWritesTheListAndNamesTheFileWhenNoProgramOpensIt) {
+  QStringList opened;
+  page_.SetDocumentOpener([&opened](const QString& file) {
+    opened << file;
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor outlived the writing";
+    return false;
+  });
+  Search(kNameChoice, "mil");
+  page_.ExportButton()->click();
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_TRUE(opened[0].endsWith(".xlsx"));
+  EXPECT_GT(QFile(opened[0]).size(), 0);
+  ASSERT_EQ(messages_.size(), 1);
+  EXPECT_TRUE(messages_[0].contains(opened[0])) << messages_[0].toStdString();
+  QFile::remove(opened[0]);
 }
 
 TEST_F(TotalsPageTest, SearchFollowsAMovedColumn) {
