@@ -132,15 +132,35 @@ void BM_OpenPage(benchmark::State& state) {
   state.counters["rows"] = page.page.Model()->rowCount();
 }
 
+// One filter change each: the end of a month's period typed after its start, then a PLU typed
+// into that period.
+void BM_FilterPeriod(benchmark::State& state) {
+  PageState& page = Page();
+  TotalsPage& p = page.page;
+  for (auto _ : state) {
+    state.PauseTiming();
+    p.ClearFilter();
+    p.Date1()->setText("01/06/2024");
+    page.Paint();
+    state.ResumeTiming();
+    p.Date2()->setText("30/06/2024");
+    page.Paint();
+  }
+  state.counters["shown_first"] = p.Model()->rowCount();
+}
+
 void BM_FilterPeriodAndPlu(benchmark::State& state) {
   PageState& page = Page();
   TotalsPage& p = page.page;
   for (auto _ : state) {
+    state.PauseTiming();
     p.ClearFilter();
     p.SearchCombo()->setCurrentIndex(1);
     p.Date1()->setText("01/06/2024");
     p.Date2()->setText("30/06/2024");
     p.Time2()->setText("23:59:59");
+    page.Paint();
+    state.ResumeTiming();
     p.SearchEdit()->setText("1234");
     page.Paint();
   }
@@ -151,8 +171,11 @@ void BM_FilterCyrillicName(benchmark::State& state) {
   PageState& page = Page();
   TotalsPage& p = page.page;
   for (auto _ : state) {
+    state.PauseTiming();
     p.ClearFilter();
     p.SearchCombo()->setCurrentIndex(2);
+    page.Paint();
+    state.ResumeTiming();
     p.SearchEdit()->setText("мол");
     page.Paint();
   }
@@ -241,6 +264,7 @@ void BM_CompactUntouchedBase(benchmark::State& state) {
 // The compaction runs first, before the page opens the base.
 BENCHMARK(BM_CompactUntouchedBase)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPage)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterPeriod)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterPeriodAndPlu)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterCyrillicName)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortColumn)->DenseRange(0, 9)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);

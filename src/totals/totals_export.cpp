@@ -101,6 +101,7 @@ qint64 ExportTotals(const TotalsReader& reader, const QString& path,
   };
   start_sheet();
 
+  const MomentText moment_text(options.locale);
   qint64 written = 0;
   reader.ForEach([&](const TotalsRow& row) {
     if (static_cast<qint64>(sheet_row) > options.rows_per_sheet) start_sheet();
@@ -113,8 +114,7 @@ qint64 ExportTotals(const TotalsReader& reader, const QString& path,
       if (IsNumberField(field)) {
         Check(worksheet_write_number(sheet, sheet_row, column, value.toDouble(), workbook.font()));
       } else if (field == kLastField || field == kReadField) {
-        WriteText(sheet, sheet_row, column, LocaleMomentText(value, options.locale),
-                  workbook.font());
+        WriteText(sheet, sheet_row, column, moment_text(value), workbook.font());
       } else if (field == kPluField) {
         WriteText(sheet, sheet_row, column, QString::number(value.toLongLong()), workbook.font());
       } else {

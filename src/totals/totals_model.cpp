@@ -162,10 +162,14 @@ QVector<qint64> TotalsModel::IdsAt(const QList<QPair<int, int>>& ranges) {
     if (first > last || first < 0 || last >= row_count_) continue;
     // A long range is read from the key of the row before it, in one query per range.
     const TotalsRow* before = first > 0 ? RowAt(first - 1) : nullptr;
-    const TotalsRow start_key = before != nullptr ? *before : TotalsRow{};
+    if (first > 0 && before == nullptr) {
+      throw QuibrelError(QStringLiteral("The totals before row %1 could not be read").arg(first));
+    }
+    // The key is copied: reading the range may drop the block it came from.
+    const std::optional<TotalsRow> start_key =
+        before != nullptr ? std::optional<TotalsRow>(*before) : std::nullopt;
     const QVector<TotalsRow> rows =
-        first == 0 ? reader_->After(nullptr, last - first + 1)
-                   : reader_->After(&start_key, last - first + 1);
+        reader_->After(start_key ? &*start_key : nullptr, last - first + 1);
     for (const TotalsRow& row : rows) ids << row.id;
   }
   return ids;
@@ -191,7 +195,7 @@ QVariant TotalsModel::data(const QModelIndex& index, int role) const {
   if (row == nullptr) return {};
   const QVariant& value = row->values[index.column()];
   if (index.column() == kLastColumn || index.column() == kReadColumn) {
-    return LocaleMomentText(value, locale_);
+    return moment_text_(value);
   }
   return value.isNull() ? QVariant() : value;
 }

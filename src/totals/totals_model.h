@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "totals/totals_counter.h"
+#include "totals/totals_dates.h"
 #include "totals/totals_reader.h"
 
 namespace quibrel {
@@ -43,13 +44,14 @@ class TotalsModel : public QAbstractTableModel {
   bool CountKnown() const { return count_known_; }
   // The row at a position, fetched when needed; null outside the list.
   const TotalsRow* RowAt(int position);
-  // The IDs of the rows at the given positions, ascending ranges of positions.
+  // The IDs of the rows at the given positions, ascending ranges of positions. Throws
+  // QuibrelError when a range cannot be read.
   QVector<qint64> IdsAt(const QList<QPair<int, int>>& ranges);
   // Stops a count in progress, before the table is written to.
   void StopCounting();
 
   // Dates of the list as the grid shows them: dd/mm/yyyy hh:nn:ss with the locale's marks.
-  void SetLocale(const QLocale& locale) { locale_ = locale; }
+  void SetLocale(const QLocale& locale) { moment_text_ = MomentText(locale); }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -82,7 +84,7 @@ class TotalsModel : public QAbstractTableModel {
   TotalsFilter filter_;
   std::unique_ptr<TotalsReader> reader_;
   QStringList titles_;
-  QLocale locale_;
+  MomentText moment_text_;
 
   QHash<qint64, Block> blocks_;
   QList<qint64> block_use_;  // least recently used first
