@@ -14,10 +14,13 @@
 #include "discovery/scales_thread.h"
 #include "discovery/serial_search.h"
 #include "i18n/lang_text.h"
+#include "keypad/keypad_layouts.h"
 #include "ui/base_manager_group.h"
 #include "ui/elided_label.h"
 #include "ui/exchange_commands.h"
+#include "ui/goods_csv_commands.h"
 #include "ui/goods_page.h"
+#include "ui/keypad_page.h"
 #include "ui/language_group.h"
 #include "ui/help_topics.h"
 #include "ui/help_window.h"
@@ -28,6 +31,8 @@
 #include "ui/scales_group.h"
 #include "ui/settings_page.h"
 #include "ui/totals_page.h"
+#include "ui/ticket_preview.h"
+#include "ui/ticket_settings_panel.h"
 #include "ui/translate_interface.h"
 #include "workspace/database_manager.h"
 #include "workspace/workspace.h"
@@ -43,10 +48,12 @@ Shell::Shell(Workspace& workspace, MainWindow& window)
   connect(&window_, &MainWindow::Closing, this, &Shell::ShutDown, Qt::DirectConnection);
   window_.BaseSheet()->Attach(workspace_);
   window_.TotalsSheet()->Attach(workspace_);
+  connect(window_.BaseSheet(), &GoodsPage::PreviewRedrawRequested, this, &Shell::RedrawPreview);
+  window_.KeysSheet()->Attach(workspace_);
   window_.SettingsSheet()->ManagerGroup()->Attach(*database_manager_);
   connect(window_.SettingsSheet()->MiscGroup(), &LanguageGroup::LanguageChosen, this,
           [this](const QString& code) {
-            Language::StoreCode(workspace_.IniFileRef(), code);
+            workspace_.WriteSetting("Language", code);
             OpenDataBase();
           });
   connect(window_.HelpButton(), &QToolButton::clicked, this, [this] {
@@ -100,6 +107,14 @@ void Shell::StartUp() {
   exchange_ = std::make_unique<ExchangeCommands>(workspace_, *scales_thread_, *scales_form_,
                                                  *status_);
   exchange_->Attach(window_);
+  goods_csv_ = std::make_unique<GoodsCsvCommands>(workspace_, *window_.BaseSheet(), *status_);
+  // Settings that could not be written, also during the start-up just run, are reported once the
+  // panel exists.
+  workspace_.SetSettingsFailureReport([this](const QString& text) {
+    status_->ShowLine(text, kFailureColour);
+    status_->Pause(notice_pause_ms_);
+    status_->HideMessageWindow();
+  });
 }
 
 StatusSink& Shell::Status() {
@@ -119,22 +134,37 @@ void Shell::OpenDataBase() {
     database_manager_->LoadList();
     window_.SettingsSheet()->MiscGroup()->Fill(workspace_.language());
     TranslateInterface(window_, workspace_.Database());
+    TicketSettingsPanel* ticket = window_.BaseSheet()->TicketPanel();
+    ticket->Preview().CreateImages();
+    ticket->LoadHeaderLines();
     workspace_.TempProduct.resize(workspace_.base().Goods().fields().size());
     window_.BaseSheet()->DisableGoodsWhenEmpty();
+    window_.KeysSheet()->FillKeypad(kFallbackLayout);
     window_.BaseSheet()->FillSearchChooser();
     window_.TotalsSheet()->FillSearchChooser();
     help_window_->SetHelpFolder(HelpFolderOf(workspace_.language().LangDir()));
     window_.SettingsSheet()->DatabaseLabel()->SetFullText(workspace_.Database());
+    ticket->LoadLabelSettings();
+    RedrawPreview();
     window_.BaseSheet()->EnableGoodsWhenNotEmpty();
     workspace_.flRefresh = true;
     scales_thread_->StartScalesSearch(SearchOptionsFor(workspace_));
   });
 }
 
+void Shell::RedrawPreview() {
+  const bool goods_page_active =
+      window_.PageControl()->currentIndex() == MainWindow::kGoodsPage;
+  const QString failure =
+      window_.BaseSheet()->TicketPanel()->Preview().Redraw(workspace_, goods_page_active);
+  if (!failure.isEmpty()) ShowError(failure);
+}
+
 void Shell::PageChanged(int index) {
   RunSteps([&] {
     RowSet& goods = workspace_.base().Goods();
     if (goods.state() == RowSet::State::kEdit) goods.Post();
+    if (index == MainWindow::kGoodsPage && workspace_.flRefresh) RedrawPreview();
     if (index == MainWindow::kSettingsPage) {
       window_.SettingsSheet()->ScalesGroup()->RefreshScalesList();
     }
@@ -149,6 +179,7 @@ void Shell::ShutDown() {
     message_panel_->ShowMessageWindow(100, 50, kSuccessColour, Qt::black, Qt::AlignHCenter, false,
                                       workspace_.MessageList);
   }
+  window_.BaseSheet()->TicketPanel()->Preview().ReleaseImages();
   // An edit still open in the goods grid is stored, as leaving the page would store it.
   RunSteps([&] {
     RowSet& goods = workspace_.base().Goods();

@@ -12,6 +12,7 @@ class MainWindow;
 class PanelStatusSink;
 class StatusSink;
 class ExchangeCommands;
+class GoodsCsvCommands;
 class TScalesForm;
 class TScalesThread;
 class TMessagePanel;
@@ -34,6 +35,9 @@ class Shell : public QObject {
   void PageChanged(int index);
   // The close handler's steps: closing message, close the base, stop the search, compact.
   void ShutDown();
+  // Draws the label preview of the current goods item; a failure is shown once and ends nothing
+  // else.
+  void RedrawPreview();
 
   // Where long operations report: the status panel, made at the end of StartUp.
   StatusSink& Status();
@@ -48,6 +52,8 @@ class Shell : public QObject {
   TScalesForm* ScalesForm() const { return scales_form_.get(); }
   // The exchanges with the scales and Timer1; null until StartUp has made them.
   ExchangeCommands* Exchange() const { return exchange_.get(); }
+  // The price list import and export of the goods page; null until StartUp has made them.
+  GoodsCsvCommands* GoodsCsv() const { return goods_csv_.get(); }
 
   // Whether the last OpenDataBase ran to its end.
   bool LastOpenCompleted() const { return open_completed_; }
@@ -55,6 +61,9 @@ class Shell : public QObject {
   // A compaction failure is shown in a message box; when nobody is at the window (the session
   // ends, a signal asked us to stop) it goes to stderr instead.
   void SetUnattendedShutDown(bool unattended) { unattended_shut_down_ = unattended; }
+
+  // How long a notice in the failure colour stands on the status panel (tests shorten it).
+  void SetNoticePause(int milliseconds) { notice_pause_ms_ = milliseconds; }
 
   // Replaces the message box that shows an error (tests record the text instead).
   void SetErrorPresenter(std::function<void(const QString&)> presenter) {
@@ -73,10 +82,12 @@ class Shell : public QObject {
   std::unique_ptr<TScalesThread> scales_thread_;
   std::unique_ptr<TScalesForm> scales_form_;
   std::unique_ptr<ExchangeCommands> exchange_;
+  std::unique_ptr<GoodsCsvCommands> goods_csv_;
   std::unique_ptr<TMessagePanel> message_panel_;
   std::unique_ptr<PanelStatusSink> status_;
   bool open_completed_ = false;
   bool unattended_shut_down_ = false;
+  int notice_pause_ms_ = 1500;
   std::function<void(const QString&)> error_presenter_;
 };
 

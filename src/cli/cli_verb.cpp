@@ -33,6 +33,13 @@ QStringList CliArguments::AllOptions(const QString& name) {
 
 bool CliArguments::Flag(const QString& name) { return arguments_.removeAll("--" + name) > 0; }
 
+QString CliArguments::TakeArgument(const QString& what) {
+  if (arguments_.isEmpty() || arguments_.first().startsWith("--")) {
+    throw CliUsageError{"name the " + what};
+  }
+  return arguments_.takeFirst();
+}
+
 void CliArguments::ExpectEnd() const {
   if (!arguments_.isEmpty()) throw CliUsageError{"unexpected argument: " + arguments_.first()};
 }

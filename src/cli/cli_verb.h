@@ -44,6 +44,8 @@ class CliArguments {
   bool HasOption(const QString& name) const;
   QStringList AllOptions(const QString& name);  // every value of a repeatable option
   bool Flag(const QString& name);               // --name without a value
+  // The first argument left once the options are taken; usage error asking for what when none.
+  QString TakeArgument(const QString& what);
   // Usage error when anything is left unconsumed.
   void ExpectEnd() const;
 

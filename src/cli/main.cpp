@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
   const quibrel::CliVerb& verb = found->second;
   try {
     quibrel::Workspace workspace(quibrel::ProgramFolder::Locate());
+    workspace.SetSettingsFailureReport([](const QString& text) { quibrel::PrintError(text); });
     if (verb.needs_base) workspace.OpenSettingsAndBase();
     quibrel::CliContext context{workspace, arguments};
     return verb.run(context);

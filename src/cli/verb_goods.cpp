@@ -2,6 +2,8 @@
 
 #include "cli/cli_verb.h"
 #include "cli/goods_export.h"
+#include "cli/goods_work.h"
+#include "cli/verb_goods_csv.h"
 #include "db/goods_base.h"
 #include "db/goods_rules.h"
 #include "db/money_format.h"
@@ -9,14 +11,14 @@
 #include "workspace/workspace.h"
 
 namespace quibrel {
-namespace {
 
-// The goods verbs speak the operator's language and locale, as the window does.
 void PrepareGoodsWork(Workspace& workspace) {
   workspace.language().Select(workspace.IniFileRef());
   FillFormatSettings();
   workspace.flRefresh = true;
 }
+
+namespace {
 
 QString FieldText(const QVariant& value) {
   return (!value.isValid() || value.isNull()) ? QString() : value.toString();
@@ -129,11 +131,12 @@ int RunGoodsDelete(CliContext& context) {
 }
 
 int RunGoods(CliContext& context) {
-  if (context.arguments.isEmpty()) throw CliUsageError{"say list, add, delete or export"};
+  if (context.arguments.isEmpty()) throw CliUsageError{"say list, add, delete, import or export"};
   const QString action = context.arguments.takeFirst();
   if (action == "list") return RunGoodsList(context);
   if (action == "add") return RunGoodsAdd(context);
   if (action == "delete") return RunGoodsDelete(context);
+  if (action == "import") return RunGoodsImport(context);
   if (action == "export") return RunGoodsExport(context);
   throw CliUsageError{"unknown goods action '" + action + "'"};
 }
@@ -141,8 +144,11 @@ int RunGoods(CliContext& context) {
 const CliVerbRegistration kGoods(
     "goods",
     {"goods list | add [--plu N] [--name1 T] [--name2 T] [--type T] [--price T] "
-     "[--shelf-life D] | delete --plu N | export FILE.docx",
-     "list, add (checked as the window checks), delete or export goods items", true, RunGoods});
+     "[--shelf-life D] | delete --plu N | import FILE [--mode update|replace] "
+     "[--delimiter ','|';'|tab] [--encoding utf-8|legacy] "
+     "[--columns plu,name1,name2,type,price,shelf-life,-] [--skip-refused] | export FILE.csv|FILE.docx",
+     "list, add (checked as the window checks), delete, import or export goods items", true,
+     RunGoods});
 
 }  // namespace
 }  // namespace quibrel

@@ -3,6 +3,7 @@
 
 #include "cli/cli_verb.h"
 #include "cli/goods_export.h"
+#include "cli/verb_goods_csv.h"
 #include "db/goods_document.h"
 #include "db/goods_rules.h"
 #include "db/money_format.h"
@@ -23,6 +24,7 @@ void WriteDocx(Workspace& workspace, const QString& file) {
 const std::vector<GoodsExportFormat>& GoodsExportFormats() {
   static const std::vector<GoodsExportFormat> formats = {
       {".docx", "word-processor document", WriteDocx},
+      {".csv", "price list for other programs", WriteGoodsCsv},
   };
   return formats;
 }

@@ -10,14 +10,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "db/goods_base.h"
 #include "i18n/lang_text.h"
 
 namespace quibrel {
 
 namespace {
-
-// Waited for while another connection commits, before the copy is given up.
-constexpr int kBusyTimeoutMs = 3000;
 
 // Copies through a connection of its own, so the base in use is never disturbed.
 std::optional<QString> VacuumInto(const QString& source, const QString& target) {
@@ -26,7 +24,7 @@ std::optional<QString> VacuumInto(const QString& source, const QString& target) 
   {
     QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     connection.setDatabaseName(source);
-    connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(GoodsBase::BusyTimeout()));
     if (!connection.open()) {
       reason = connection.lastError().text();
     } else {

@@ -11,9 +11,13 @@ namespace quibrel {
 DatabaseFileChoice ChooseDatabaseFile(const QString& base_setting, const ProgramFolder& folder) {
   DatabaseFileChoice choice;
   choice.path = folder.DefaultBase();
+  // A relative name belongs to the program folder; the working directory is never used.
+  const QString named = base_setting.isEmpty()
+                            ? QString()
+                            : QDir::cleanPath(QDir(folder.Root()).absoluteFilePath(base_setting));
   // Any directory entry of that name counts, whatever it is: opening then explains a folder.
-  if (!base_setting.isEmpty() && QFileInfo::exists(base_setting)) {
-    choice.path = QFileInfo(base_setting).absoluteFilePath();
+  if (!named.isEmpty() && QFileInfo::exists(named)) {
+    choice.path = named;
     return choice;
   }
   if (QFileInfo::exists(choice.path)) return choice;

@@ -1,5 +1,6 @@
 #include "db/goods_base.h"
 
+#include <atomic>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -14,7 +15,7 @@ namespace quibrel {
 namespace {
 
 // Waited for when another program holds the file, before the base is refused.
-constexpr int kBusyTimeoutMs = 3000;
+std::atomic<int> busy_timeout_ms{3000};
 
 const QStringList kTicketFields{"ID", "Data"};
 const QStringList kKeyPadFields{"ID", "Name"};
@@ -26,6 +27,10 @@ QString NotABase(const QString& path, const QString& reason) {
 }
 
 }  // namespace
+
+int GoodsBase::BusyTimeout() { return busy_timeout_ms.load(); }
+
+void GoodsBase::SetBusyTimeout(int milliseconds) { busy_timeout_ms.store(milliseconds); }
 
 const QStringList& GoodsBase::GoodsFields() {
   static const QStringList fields{"ID",   "PLU",   "ZirkName1",     "ZirkName2",
@@ -84,7 +89,7 @@ void GoodsBase::OpenConnection(const QString& path) {
   }
   connection_ = QSqlDatabase::database(connection_name_, false);
   connection_.setDatabaseName(path);
-  connection_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+  connection_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeout()));
   if (!connection_.open()) {
     const QString reason = connection_.lastError().text();
     throw QuibrelError(NotABase(path, reason));

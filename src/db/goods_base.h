@@ -24,6 +24,10 @@ class GoodsBase {
   // Throws as Open would when path is not a goods base that can be opened; reads no rows and
   // leaves nothing open.
   static void Probe(const QString& path);
+  // How long an open waits while another program holds the file before refusing it: 3000 ms.
+  // Process-wide; tests shorten it.
+  static int BusyTimeout();
+  static void SetBusyTimeout(int milliseconds);
   bool IsOpen() const { return connection_.isOpen(); }
   const QString& path() const { return path_; }
   QSqlDatabase& connection() { return connection_; }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/quibrel_error.h"
+#include "i18n/lang_text.h"
 
 namespace quibrel {
 
@@ -60,6 +61,15 @@ int CompareFieldValues(const QVariant& a, const QVariant& b) {
   return a.toString().compare(b.toString(), Qt::CaseInsensitive);
 }
 
+void CheckReadToTheEnd(const QSqlQuery& query, const QSqlDatabase& connection,
+                       const QString& table) {
+  if (!query.lastError().isValid()) return;
+  throw QuibrelError(LangText("Database", "Damaged",
+                              "The goods base %1 is damaged: the table %2 could not be read to "
+                              "its end (%3).")
+                         .arg(connection.databaseName(), table, query.lastError().text()));
+}
+
 bool FieldValuesEqual(const QVariant& a, const QVariant& b) {
   if (IsNullValue(a) || IsNullValue(b)) return IsNullValue(a) && IsNullValue(b);
   if (IsNumber(a) || IsNumber(b)) return CompareFieldValues(a, b) == 0;
@@ -106,7 +116,6 @@ void RowSet::Requery() {
 }
 
 void RowSet::ReadRows() {
-  rows_.clear();
   QSqlQuery query(connection_);
   query.setForwardOnly(true);
   if (!query.exec(QStringLiteral("SELECT \"%1\" FROM \"%2\" ORDER BY ID")
@@ -115,11 +124,16 @@ void RowSet::ReadRows() {
                            .arg(table_, query.lastError().text()));
   }
   const int count = static_cast<int>(fields_.size());
+  std::vector<Row> rows;
   while (query.next()) {
     Values values(count);
     for (int i = 0; i < count; ++i) values[i] = query.value(i);
-    rows_.push_back(Row{next_serial_++, std::move(values), true});
+    rows.push_back(Row{next_serial_++, std::move(values), true});
   }
+  // A shortened list would pass for the whole table and be sent to the scales, so the rows in
+  // memory are only replaced by a complete read.
+  CheckReadToTheEnd(query, connection_, table_);
+  rows_ = std::move(rows);
 }
 
 bool RowSet::Accepts(const Row& row) const {
@@ -449,8 +463,13 @@ bool RowSet::GotoBookmark(Bookmark bookmark) {
   return true;
 }
 
+bool RowSet::SettlePendingRow() {
+  if (IsEditing()) Post();
+  return !IsEditing();
+}
+
 void RowSet::SetSort(const QString& field, Qt::SortOrder order) {
-  if (!CheckBrowseMode()) return;
+  if (!SettlePendingRow()) return;
   sort_field_ = field;
   sort_order_ = order;
   Rebuild(GetBookmark());
@@ -464,12 +483,13 @@ void RowSet::SetFilter(RowFilter filter) {
 
 void RowSet::SetFiltered(bool filtered) {
   if (filtered_ == filtered) return;
+  if (state_ != State::kInactive && !SettlePendingRow()) return;
   filtered_ = filtered;
   Refilter();
 }
 
 void RowSet::Refilter() {
-  if (state_ == State::kInactive || !CheckBrowseMode()) return;
+  if (state_ == State::kInactive || !SettlePendingRow()) return;
   Rebuild(GetBookmark());
   NotifyReset();
 }

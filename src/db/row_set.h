@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -147,6 +148,10 @@ class RowSet : public QObject {
   QSqlDatabase connection_;
   // Posts a pending edit before the cursor moves; false when the post was rejected.
   bool CheckBrowseMode();
+  // Posts a pending edit before the visible rows are recomputed. A refused row whose changes the
+  // hook cancelled no longer holds anything back: the store completes on the row as it was
+  // stored, and the sort or filter change goes ahead. False only while a row is still pending.
+  bool SettlePendingRow();
 
   std::vector<Row> rows_;       // table order
   std::vector<int> visible_;    // indices into rows_
@@ -170,5 +175,11 @@ class RowSet : public QObject {
 // letter case; null sorts first.
 int CompareFieldValues(const QVariant& a, const QVariant& b);
 bool FieldValuesEqual(const QVariant& a, const QVariant& b);
+
+// Qt's SQLite driver ends a read on a damaged page or an I/O error as if the rows were over.
+// Called after the last row of a read, this throws QuibrelError saying that the base is damaged
+// (naming its file and the table) when the read ended on an error.
+void CheckReadToTheEnd(const QSqlQuery& query, const QSqlDatabase& connection,
+                       const QString& table);
 
 }  // namespace quibrel

@@ -1,6 +1,6 @@
 -- The template goods base. A new base is always a copy of this file; the program never creates or
--- alters tables (it only adds missing totals indexes), and never adds or removes ticket line, keypad
--- or key rows.
+-- alters tables (it only adds missing totals indexes), and never adds or removes ticket line rows.
+-- Keypad layouts are added and deleted together with their 33 key rows.
 
 CREATE TABLE Products (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -6,6 +6,7 @@
 
 #include "core/quibrel_error.h"
 #include "db/text_folding.h"
+#include "db/row_set.h"
 
 namespace quibrel {
 
@@ -173,6 +174,7 @@ QVector<TotalsRecord> TotalsTable::ReadAll() const {
     r.read = DateFromText(query.value(10).toString());
     records.push_back(r);
   }
+  CheckReadToTheEnd(query, connection_, QStringLiteral("Totals"));
   return records;
 }
 

@@ -1,6 +1,4 @@
-#include <QSqlError>
 #include <QSet>
-#include <QSqlQuery>
 #include <algorithm>
 #include <limits>
 
@@ -8,6 +6,7 @@
 #include "core/status_sink.h"
 #include "db/goods_base.h"
 #include "db/goods_rules.h"
+#include "db/goods_writer.h"
 #include "db/money_format.h"
 #include "i18n/lang_text.h"
 #include "i18n/scale_charset.h"
@@ -28,47 +27,24 @@ bool IsNull(const QVariant& value) { return !value.isValid() || value.isNull(); 
 
 QString TextOf(const QVariant& value) { return IsNull(value) ? QString() : value.toString(); }
 
-QString DatabaseError(const QSqlQuery& query) {
-  return QStringLiteral("The goods could not be stored: %1").arg(query.lastError().text());
-}
-
-// Prepared once for the whole import: a statement per record would cost more than the record.
-class GoodsWriter {
+// The goods written so far in the import's transaction, which emptied the table first: a hash
+// of their PLUs gives the count the grid asks of the PLU index, without a query per record.
+class ImportedGoods {
  public:
-  explicit GoodsWriter(QSqlDatabase& connection) : insert_(connection), clear_(connection) {
-    if (!insert_.prepare(QStringLiteral(
-            "INSERT INTO Products (PLU, ZirkName1, ZirkName2, Type, Price, ZirkDuringDate) "
-            "VALUES (?, ?, ?, ?, ?, ?)"))) {
-      throw QuibrelError(DatabaseError(insert_));
-    }
-  }
+  explicit ImportedGoods(QSqlDatabase& connection) : writer_(connection) {}
 
   void DeleteAll() {
-    if (!clear_.exec(QStringLiteral("DELETE FROM Products"))) {
-      throw QuibrelError(DatabaseError(clear_));
-    }
+    writer_.DeleteAll();
     stored_.clear();
   }
-
-  // The table was emptied in this transaction, so the PLUs stored since are exactly the PLUs in
-  // the table: a hash of them gives the count the grid asks of the PLU index, without a query
-  // per record.
   int Duplicates(qint64 plu) const { return stored_.contains(plu) ? 1 : 0; }
-
   void Insert(const GoodsItem& item) {
-    insert_.bindValue(0, item.plu);
-    insert_.bindValue(1, item.name1);
-    insert_.bindValue(2, item.name2);
-    insert_.bindValue(3, item.type);
-    insert_.bindValue(4, item.price);
-    insert_.bindValue(5, item.shelf_life);
-    if (!insert_.exec()) throw QuibrelError(DatabaseError(insert_));
+    writer_.Insert(item);
     stored_.insert(item.plu.toLongLong());
   }
 
  private:
-  QSqlQuery insert_;
-  QSqlQuery clear_;
+  GoodsWriter writer_;
   QSet<qint64> stored_;
 };
 
@@ -147,7 +123,7 @@ GoodsImportReport ProductsToBase(Workspace& workspace, StatusSink* sink) {
   report.skipped_zero_plu = contents.skipped_zero_plu;
   {
     GoodsBase::Transaction transaction(base, {&base.Goods()});
-    GoodsWriter writer(base.connection());
+    ImportedGoods writer(base.connection());
     writer.DeleteAll();
     // Imported records are new rows: they count against every stored item.
     const DuplicateCount duplicates = [&writer](qint64 plu, qint64) {

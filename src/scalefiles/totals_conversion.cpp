@@ -31,6 +31,7 @@ QHash<qint64, QString> GoodsNames(GoodsBase& base) {
     const qint64 plu = query.value(0).toLongLong();
     if (!names.contains(plu)) names.insert(plu, query.value(1).toString());
   }
+  CheckReadToTheEnd(query, base.connection(), QStringLiteral("Products"));
   return names;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/quibrel_error.h"
+#include "db/row_set.h"
 
 namespace quibrel {
 
@@ -80,6 +81,7 @@ QVector<TotalsRow> TotalsReader::Fetch(const QVector<Segment>& segments, bool ba
     values << (limit - rows.size());
     Run(query, statement, values);
     while (query.next()) rows << RowOf(query);
+    CheckReadToTheEnd(query, connection_, QStringLiteral("Totals"));
   }
   if (backward) std::reverse(rows.begin(), rows.end());
   return rows;
@@ -120,6 +122,7 @@ QVector<TotalsRow> TotalsReader::AtOffset(qint64 offset, int limit, bool from_en
       {limit, offset});
   QVector<TotalsRow> rows;
   while (query.next()) rows << RowOf(query);
+  CheckReadToTheEnd(query, connection_, QStringLiteral("Totals"));
   if (from_end) std::reverse(rows.begin(), rows.end());
   return rows;
 }
@@ -129,8 +132,10 @@ void TotalsReader::ForEach(const std::function<bool(const TotalsRow&)>& visit) c
   Run(query, "SELECT " + kColumns + " FROM Totals WHERE " + where_.text + " ORDER BY " +
                  OrderBy(false), {});
   while (query.next()) {
-    if (!visit(RowOf(query))) break;
+    if (!visit(RowOf(query))) return;
   }
+  // A damaged page must not pass for the end of the list: an export would be short.
+  CheckReadToTheEnd(query, connection_, QStringLiteral("Totals"));
 }
 
 qint64 TotalsReader::DeleteAll() const {

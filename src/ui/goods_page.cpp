@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QStyle>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -19,10 +20,10 @@
 #include "db/row_set_model.h"
 #include "i18n/lang_text.h"
 #include "ui/open_as_new_document.h"
-#include "ui/tool_button.h"
 #include "ui/guarded_call.h"
 #include "ui/products_grid.h"
-#include "ui/tool_button.h"
+#include "ui/ticket_settings_panel.h"
+#include "ui/tool_bar.h"
 #include "workspace/workspace.h"
 
 namespace quibrel {
@@ -34,35 +35,32 @@ constexpr int kSearchLimits[kGoodsColumnCount] = {8, 0, 0, 0, 7, 3};
 constexpr int kNoLimit = 32767;  // QLineEdit's own maximum
 constexpr int kPluColumn = 0, kPriceColumn = 4, kShelfLifeColumn = 5;
 
-QFrame* Separator(QWidget* parent) {
-  auto* line = new QFrame(parent);
-  line->setFrameShape(QFrame::VLine);
-  line->setFrameShadow(QFrame::Sunken);
-  return line;
-}
-
 }  // namespace
 
 GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
   setObjectName("BaseSheet");
   setAttribute(Qt::WA_OpaquePaintEvent, false);
 
-  add_button_ = MakeToolButton(this, "AddProductButton", LangText("Products", "New", "New"),
+  add_button_ = MakeButton("AddProductButton", LangText("Products", "New", "New"),
                            QStyle::SP_FileIcon);
-  copy_button_ = MakeToolButton(this, "CopyProductButton", LangText("Products", "Copy", "Copy"),
+  copy_button_ = MakeButton("CopyProductButton", LangText("Products", "Copy", "Copy"),
                             QStyle::SP_FileDialogDetailedView);
-  delete_button_ = MakeToolButton(this, "DeleteProductButton", LangText("Products", "Delete", "Delete"),
+  delete_button_ = MakeButton("DeleteProductButton", LangText("Products", "Delete", "Delete"),
                               QStyle::SP_TrashIcon);
-  transmit_button_ = MakeToolButton(this, "TransmitProductsButton", LangText("Products", "Upload", "Upload"),
+  transmit_button_ = MakeButton("TransmitProductsButton", LangText("Products", "Upload", "Upload"),
                                 QStyle::SP_ArrowUp);
-  receive_button_ = MakeToolButton(this, "ReceiveProductsButton",
+  receive_button_ = MakeButton("ReceiveProductsButton",
                                LangText("Products", "Download", "Download"), QStyle::SP_ArrowDown);
-  word_button_ = MakeToolButton(this, "ProductsToWordButton", LangText("Products", "Export", "Export"),
+  word_button_ = MakeButton("ProductsToWordButton", LangText("Products", "Export", "Export"),
                             QStyle::SP_FileDialogContentsView);
-  to_card_button_ = MakeToolButton(this, "ProductsToCardButton", LangText("Products", "Save", "Save"),
+  to_card_button_ = MakeButton("ProductsToCardButton", LangText("Products", "Save", "Save"),
                                QStyle::SP_DialogSaveButton);
-  from_card_button_ = MakeToolButton(this, "ProductsFromCardButton", LangText("Products", "Load", "Load"),
+  from_card_button_ = MakeButton("ProductsFromCardButton", LangText("Products", "Load", "Load"),
                                  QStyle::SP_DialogOpenButton);
+  import_button_ = MakeButton("ImportProductsButton", LangText("Products", "Import", "Import"),
+                              QStyle::SP_FileLinkIcon);
+  csv_button_ = MakeButton("ExportCsvButton", LangText("Products", "ExportCsv", "Export list"),
+                           QStyle::SP_FileDialogListView);
   // Their commands belong to the exchange and card work, and the export is wired when the page
   // is attached to the goods; the exchange buttons are enabled once the first scale search has
   // ended.
@@ -71,23 +69,21 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
     button->setEnabled(false);
   }
 
-  auto* toolbar = new QWidget(this);
+  // A tool bar, so that buttons that do not fit (long captions in some languages) move into its
+  // extension menu instead of widening the window past its size.
+  auto* toolbar = new QToolBar(this);
   toolbar->setObjectName("ProductsToolBar");
-  auto* toolbar_layout = new QHBoxLayout(toolbar);
-  toolbar_layout->setContentsMargins(0, 0, 0, 0);
-  toolbar_layout->setSpacing(2);
-  toolbar_layout->addWidget(add_button_);
-  toolbar_layout->addWidget(copy_button_);
-  toolbar_layout->addWidget(delete_button_);
-  toolbar_layout->addWidget(Separator(toolbar));
-  toolbar_layout->addWidget(transmit_button_);
-  toolbar_layout->addWidget(receive_button_);
-  toolbar_layout->addWidget(Separator(toolbar));
-  toolbar_layout->addWidget(word_button_);
-  toolbar_layout->addWidget(Separator(toolbar));
-  toolbar_layout->addWidget(to_card_button_);
-  toolbar_layout->addWidget(from_card_button_);
-  toolbar_layout->addStretch(1);
+  toolbar->setMovable(false);
+  toolbar->setFloatable(false);
+  toolbar->setIconSize(QSize(16, 16));
+  toolbar->setStyleSheet("QToolBar { border: 0px; padding: 0px; spacing: 2px; }");
+  for (QToolButton* button : {add_button_, copy_button_, delete_button_}) toolbar->addWidget(button);
+  toolbar->addSeparator();
+  for (QToolButton* button : {transmit_button_, receive_button_}) toolbar->addWidget(button);
+  toolbar->addSeparator();
+  for (QToolButton* button : {word_button_, import_button_, csv_button_}) toolbar->addWidget(button);
+  toolbar->addSeparator();
+  for (QToolButton* button : {to_card_button_, from_card_button_}) toolbar->addWidget(button);
 
   grid_ = new ProductsGrid(this);
 
@@ -118,12 +114,11 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
   goods_column->addWidget(grid_, 1);
   goods_column->addLayout(search_bar);
 
-  ticket_panel_ = new QFrame(this);
-  ticket_panel_->setObjectName("TicketPanel");
-  static_cast<QFrame*>(ticket_panel_)->setFrameShape(QFrame::StyledPanel);
+  ticket_panel_ = new TicketSettingsPanel(this);
   // The label preview is shown at half size, 216 pixels wide, with its settings above it.
   ticket_panel_->setFixedWidth(240);
-  ticket_panel_->setLayout(new QVBoxLayout);
+  connect(ticket_panel_, &TicketSettingsPanel::RedrawRequested, this,
+          &GoodsPage::PreviewRedrawRequested);
 
   auto* page_layout = new QHBoxLayout(this);
   page_layout->setContentsMargins(6, 6, 6, 6);
@@ -160,10 +155,16 @@ GoodsPage::GoodsPage(QWidget* parent) : QWidget(parent) {
   grid_->SetInputErrorReport([this](const QString& text) { ShowRefusal(text); });
 }
 
+QToolButton* GoodsPage::MakeButton(const char* name, const QString& text, int icon) {
+  return MakeToolButton(this, name, text, static_cast<QStyle::StandardPixmap>(icon));
+}
+
 RowSet& GoodsPage::Goods() const { return workspace_->base().Goods(); }
 
 void GoodsPage::Attach(Workspace& workspace) {
   workspace_ = &workspace;
+  ticket_panel_->Attach(workspace);
+  ticket_panel_->SetErrorBox([this](const QString& text) { ShowRefusal(text); });
   RowSet& goods = workspace.base().Goods();
   grid_->SetRowSet(goods);
   goods.SetFilter([this](const RowSet::Values& values) {
@@ -209,6 +210,10 @@ void GoodsPage::FillSearchChooser() {
   }
   search_combo_->setCurrentIndex(1);
   filling_chooser_ = false;
+  ApplySearchLimit(1);
+  // The base was opened with the filter of the field chosen before; the search must test the
+  // field the chooser shows now.
+  if (Goods().Filtered()) Goods().Refilter();
 }
 
 void GoodsPage::ClearSearch() {
@@ -226,15 +231,26 @@ qint64 GoodsPage::LargestPlu(RowSet& goods) const {
   return largest;
 }
 
+std::optional<QVariant> GoodsPage::PluAfter(qint64 largest) {
+  QVariant plu;
+  if (const std::optional<QString> refusal =
+          ConvertGoodsInput("PLU", QString::number(largest + 1), &plu)) {
+    ShowRefusal(*refusal);
+    return std::nullopt;
+  }
+  return plu;
+}
+
 void GoodsPage::AddProductButtonClick() {
   RowSet& goods = Goods();
   search_edit_->clear();
   goods.SetFiltered(false);
   // A pending edit is stored (or refused) before the numbers are read.
   if (goods.IsEditing()) goods.Post();
-  const qint64 largest = LargestPlu(goods);
+  const std::optional<QVariant> plu = PluAfter(LargestPlu(goods));
+  if (!plu) return;
   goods.Append();
-  goods.SetFieldValue("PLU", static_cast<int>(largest + 1));
+  goods.SetFieldValue("PLU", *plu);
   goods.SetFieldValue("Price", "0" + FormatSettings().decimal_separator + "00");
   goods.SetFieldValue("ZirkDuringDate", 0);
   goods.SetFieldValue("ZirkName1", QStringLiteral(""));
@@ -265,7 +281,9 @@ void GoodsPage::CopyProductButtonClick() {
   } else {
     largest = LargestPlu(goods);
   }
-  temp[goods.FieldIndex("PLU")] = static_cast<int>(largest + 1);
+  const std::optional<QVariant> plu = PluAfter(largest);
+  if (!plu) return;
+  temp[goods.FieldIndex("PLU")] = *plu;
 
   goods.Append();
   for (int i = 1; i < goods.fields().size(); ++i) goods.SetFieldValue(goods.fields()[i], temp[i]);
@@ -320,8 +338,12 @@ void GoodsPage::DeleteProductButtonClick() {
 }
 
 bool GoodsPage::ProductsDataSetFilterRecord(const RowSet::Values& values) const {
-  if (search_field_ < 0 || search_field_ >= values.size() || search_upper_.isEmpty()) return true;
-  const QVariant& value = values[search_field_];
+  // Always the field the chooser shows, even when it changed after the text did.
+  const int position = search_combo_->currentIndex();
+  if (search_upper_.isEmpty() || position < 0 || position >= kGoodsColumnCount) return true;
+  const int field = GoodsBase::GoodsFields().indexOf(GoodsColumns()[position].field);
+  if (field < 0 || field >= values.size()) return true;
+  const QVariant& value = values[field];
   if (value.isNull()) return false;
   const QString text = FormatSettings().locale.toUpper(value.toString());
   return QStringView(text).left(search_upper_.size()) == search_upper_;
@@ -330,9 +352,8 @@ bool GoodsPage::ProductsDataSetFilterRecord(const RowSet::Values& values) const 
 void GoodsPage::SearchEditChange(const QString& text) {
   if (workspace_ == nullptr) return;
   RowSet& goods = Goods();
+  ApplySearchLimit(search_combo_->currentIndex());
   if (!text.isEmpty()) {
-    const int position = std::max(search_combo_->currentIndex(), 0);
-    search_field_ = goods.FieldIndex(GoodsColumns()[position].field);
     search_upper_ = FormatSettings().locale.toUpper(text);
     if (goods.Filtered()) {
       goods.Refilter();
@@ -347,9 +368,16 @@ void GoodsPage::SearchEditChange(const QString& text) {
 }
 
 void GoodsPage::SearchComboChange(int position) {
-  if (filling_chooser_ || position < 0 || position >= kGoodsColumnCount) return;
-  const int limit = kSearchLimits[position];
-  search_edit_->setMaxLength(limit > 0 ? limit : kNoLimit);
+  if (filling_chooser_) return;
+  ApplySearchLimit(position);
+}
+
+void GoodsPage::ApplySearchLimit(int position) {
+  if (position < 0 || position >= kGoodsColumnCount) return;
+  const int limit = kSearchLimits[position] > 0 ? kSearchLimits[position] : kNoLimit;
+  // The limit stops typing only. QLineEdit cuts a longer text to its maximum length, so a text
+  // already longer keeps its length as the limit until it is shortened below the field's own.
+  search_edit_->setMaxLength(std::max<int>(limit, search_edit_->text().size()));
 }
 
 bool GoodsPage::eventFilter(QObject* watched, QEvent* event) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "db/row_set.h"
 
@@ -14,6 +15,7 @@ class QToolButton;
 namespace quibrel {
 
 class ProductsGrid;
+class TicketSettingsPanel;
 class Workspace;
 
 // The goods page: the goods grid with its toolbar and search bar, and on the right the panel
@@ -63,8 +65,11 @@ class GoodsPage : public QWidget {
   QToolButton* ProductsToWordButton() const { return word_button_; }
   QToolButton* ProductsToCardButton() const { return to_card_button_; }
   QToolButton* ProductsFromCardButton() const { return from_card_button_; }
+  // Price lists from and for other programs.
+  QToolButton* ImportProductsButton() const { return import_button_; }
+  QToolButton* ExportCsvButton() const { return csv_button_; }
   // The right-hand panel for the label settings and preview.
-  QWidget* TicketPanel() const { return ticket_panel_; }
+  TicketSettingsPanel* TicketPanel() const { return ticket_panel_; }
 
   void AddProductButtonClick();
   void CopyProductButtonClick();
@@ -85,9 +90,15 @@ class GoodsPage : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QToolButton* MakeButton(const char* name, const QString& text, int icon);
   bool ProductsDataSetFilterRecord(const RowSet::Values& values) const;
   bool SearchEditKeyPress(QKeyEvent* event);
   qint64 LargestPlu(RowSet& goods) const;
+  // The PLU that follows largest, as the PLU cell would take it typed: past the field's range it
+  // is refused with the field's range message, and there is none.
+  std::optional<QVariant> PluAfter(qint64 largest);
+  // The longest search text the field at position allows to be typed.
+  void ApplySearchLimit(int position);
   void ShowRefusal(const QString& text);
   RowSet& Goods() const;
 
@@ -105,15 +116,15 @@ class GoodsPage : public QWidget {
   QToolButton* word_button_;
   QToolButton* to_card_button_;
   QToolButton* from_card_button_;
-  QWidget* ticket_panel_;
+  QToolButton* import_button_;
+  QToolButton* csv_button_;
+  TicketSettingsPanel* ticket_panel_;
 
   QuestionBox question_box_;
   ErrorBox error_box_;
   DocumentOpener document_opener_;
   NoticeBox notice_box_;
-  // The search as the filter applies it: the field's index in the row set and the text in
-  // upper case.
-  int search_field_ = -1;
+  // The search text in upper case, as the filter compares it.
   QString search_upper_;
   bool filling_chooser_ = false;
 };

@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "i18n/lang_text.h"
 #include "ui/goods_page.h"
 #include "ui/keypad_page.h"
 #include "ui/settings_page.h"
@@ -33,7 +34,7 @@ MainWindow::MainWindow(QWidget* parent)
   page_control_->addTab(settings_page_, "Settings");
   help_button_->setObjectName("HelpButton");
   help_button_->setText("?");
-  help_button_->setToolTip("Help");
+  help_button_->setToolTip(LangText("Message", "HelpButton", "Help"));
   page_control_->setCornerWidget(help_button_, Qt::TopRightCorner);
   setCentralWidget(page_control_);
   // The smallest window that still shows every control of the pages.

@@ -29,7 +29,7 @@
 #include "ui/guarded_call.h"
 #include "ui/moment_edit.h"
 #include "ui/open_as_new_document.h"
-#include "ui/tool_button.h"
+#include "ui/tool_bar.h"
 #include "workspace/workspace.h"
 
 namespace quibrel {
@@ -61,7 +61,7 @@ TotalsPage::TotalsPage(QWidget* parent) : QWidget(parent) {
   setObjectName("TotalsSheet");
 
   delete_button_ = MakeToolButton(this, "DeleteTotalsButton", LangText("Totals", "Delete", "Delete"),
-                              QStyle::SP_TrashIcon);
+                                  QStyle::SP_TrashIcon);
   export_button_ = MakeToolButton(this, "ExportTotalsButton", LangText("Totals", "Export", "Export"),
                               QStyle::SP_FileDialogContentsView);
   auto* toolbar = new QWidget(this);

@@ -12,6 +12,7 @@
 
 #include "core/version.h"
 #include "i18n/lang_text.h"
+#include "label/barcode.h"
 
 namespace quibrel {
 
@@ -29,6 +30,8 @@ const std::vector<CaptionEntry>& CaptionTable() {
       {"ReceiveProductsButton", 0, "Products", "Download", "Download"},
       {"ProductsToCardButton", 0, "Products", "Save", "Save"},
       {"ProductsFromCardButton", 0, "Products", "Load", "Load"},
+      {"ImportProductsButton", 0, "Products", "Import", "Import"},
+      {"ExportCsvButton", 0, "Products", "ExportCsv", "Export list"},
       {"ProductsGrid", 1, "Products", "PLU", "PLU"},
       {"ProductsGrid", 2, "Products", "Name1", "Name (line 1)"},
       {"ProductsGrid", 3, "Products", "Name2", "Name (line 2)"},
@@ -47,6 +50,8 @@ const std::vector<CaptionEntry>& CaptionTable() {
       {"ReceiveKeypadButton", 0, "Keys", "Download", "Download"},
       {"KeypadToCardButton", 0, "Keys", "Save", "Save"},
       {"KeypadFromCardButton", 0, "Keys", "Load", "Load"},
+      {"AddLayoutButton", 0, "Keys", "AddLayout", "Add layout"},
+      {"DeleteLayoutButton", 0, "Keys", "DeleteLayout", "Delete layout"},
       {"KeyProductsGrid", 1, "Keys", "PLU", "PLU"},
       {"KeyProductsGrid", 2, "Keys", "Name1", "Name (line 1)"},
       {"KeyProductsGrid", 3, "Keys", "Name2", "Name (line 2)"},
@@ -93,15 +98,6 @@ const std::vector<CaptionEntry>& CaptionTable() {
   return table;
 }
 
-const std::vector<QString>& BarcodeLayouts() {
-  static const std::vector<QString> layouts = {
-      QString(),        QStringLiteral("PPTTTTCCCCCCK"), QStringLiteral("PPTTTTTCCCCCK"),
-      QStringLiteral("PPTTTTTTCCCCK"), QStringLiteral("PPTTTTTWWWWWK"),
-      QStringLiteral("PPTTTTTTWWWWK"),
-  };
-  return layouts;
-}
-
 namespace {
 
 // A page of a tab widget is captioned by its tab, not by a text of its own.
@@ -146,11 +142,19 @@ void FillBarcodeCombo(QWidget& window) {
   const int current = combo->currentIndex();
   const bool blocked = combo->blockSignals(true);
   combo->clear();
+  // The list shows the layouts themselves; entry 0 (no barcode) is shown as [Products] BarcodeNo.
   for (const QString& layout : BarcodeLayouts()) combo->addItem(layout);
   combo->setItemText(0, LangText("Products", "BarcodeNo", "No"));
   // The barcode type is loaded into the list later; until then it keeps the one it showed.
   combo->setCurrentIndex(current < 0 ? 0 : current);
   combo->blockSignals(blocked);
+}
+
+// The main window's help button shows a sign; the word is its tip.
+void SetHelpButtonTip(QWidget& window) {
+  auto* tabs = window.findChild<QTabWidget*>("PageControl");
+  QWidget* help = tabs != nullptr ? tabs->cornerWidget(Qt::TopRightCorner) : nullptr;
+  if (help != nullptr) help->setToolTip(LangText("Message", "HelpButton", "Help"));
 }
 
 }  // namespace
@@ -169,6 +173,7 @@ void TranslateInterface(QWidget& window, const QString& database) {
   SetTypePickList(window, "ProductsGrid", "Products");
   SetTypePickList(window, "KeyProductsGrid", "Keys");
   FillBarcodeCombo(window);
+  SetHelpButtonTip(window);
 }
 
 }  // namespace quibrel

@@ -21,10 +21,6 @@ struct CaptionEntry {
 // control only needs its objectName to be translated.
 const std::vector<CaptionEntry>& CaptionTable();
 
-// The barcode layouts of the barcode type list, index = barcode type; entry 0 (no barcode) is
-// shown as [Products] BarcodeNo.
-const std::vector<QString>& BarcodeLayouts();
-
 // Sets every caption of the table from the active language file, the two type pick lists (the
 // dynamic property "typePickList" of ProductsGrid and KeyProductsGrid: exactly the weight word and
 // the count word), BarcodeCombo, and the window caption "<CaptionZirk> (v<version>) - [<database>]".

@@ -63,7 +63,11 @@ void Language::Select(IniFile& ini) {
     lang_dir_.clear();
   } else {
     lang_dir_ = folder_.LanguagesDir() + '/' + code_;
-    StoreCode(ini, code_);
+    if (store_) {
+      store_(code_);
+    } else {
+      StoreCode(ini, code_);
+    }
   }
   Load();
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "core/program_folder.h"
 #include "i18n/ini_file.h"
@@ -27,6 +28,9 @@ class Language {
   void Select(IniFile& ini);
   // What the language list stores when the operator picks a language; the next Select uses it.
   static void StoreCode(IniFile& ini, const QString& code);
+  // How Select stores the code it chose; without one it is written to the file Select read.
+  using CodeStore = std::function<void(const QString& code)>;
+  void SetCodeStore(CodeStore store) { store_ = std::move(store); }
 
   // Opens LangDir/Lang.dat afresh as LangFile, makes it the file LangText reads and makes the
   // character set of its [Global] LanguageID (1049 when missing or not a number) active.
@@ -57,6 +61,7 @@ class Language {
   QString lang_dir_;
   IniFile lang_file_;
   int language_id_ = 1049;
+  CodeStore store_;
 };
 
 }  // namespace quibrel

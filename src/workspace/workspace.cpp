@@ -9,17 +9,27 @@ namespace quibrel {
 
 Workspace::Workspace(ProgramFolder folder)
     : folder_(std::move(folder)),
-      ini_file_(folder_.TerminalIni()),
+      settings_(folder_.TerminalIni()),
       language_(folder_),
-      log_(folder_.LogFile()) {}
+      log_(folder_.LogFile()) {
+  language_.SetCodeStore([this](const QString& code) { WriteSetting("Language", code); });
+}
+
+bool Workspace::WriteSetting(const QString& key, const QString& value) {
+  return settings_.Write("Global", key, value);
+}
+
+void Workspace::SetSettingsFailureReport(SettingsFile::Report report) {
+  settings_.SetFailureReport(std::move(report));
+}
 
 void Workspace::OpenSettingsAndBase() {
-  ini_file_ = IniFile(folder_.TerminalIni());
+  settings_.Reopen();
   base_.Close();
   const DatabaseFileChoice choice =
-      ChooseDatabaseFile(ini_file_.ReadString("Global", "Base", QString()), folder_);
+      ChooseDatabaseFile(IniFileRef().ReadString("Global", "Base", QString()), folder_);
   database_ = QDir::toNativeSeparators(choice.path);
-  ini_file_.WriteString("Global", "Base", database_);
+  WriteSetting("Base", database_);
   if (!choice.problem.isEmpty()) throw QuibrelError(choice.problem);
   base_.Open(choice.path);
 }

@@ -10,6 +10,7 @@
 #include "db/goods_base.h"
 #include "i18n/ini_file.h"
 #include "workspace/language.h"
+#include "workspace/settings_file.h"
 
 namespace quibrel {
 
@@ -23,7 +24,13 @@ class Workspace {
   Workspace& operator=(const Workspace&) = delete;
 
   const ProgramFolder& folder() const { return folder_; }
-  IniFile& IniFileRef() { return ini_file_; }
+  IniFile& IniFileRef() { return settings_.Ini(); }
+  // Stores one key of [Global] in terminal.ini: Base, Language. A file that cannot be written
+  // keeps the value for this run and is reported once (SetSettingsFailureReport). Returns
+  // whether the file took it.
+  bool WriteSetting(const QString& key, const QString& value);
+  // Where settings that cannot be written are reported; a failure before is delivered now.
+  void SetSettingsFailureReport(SettingsFile::Report report);
   GoodsBase& base() { return base_; }
   // The interface language: LangDir, LangFile and the scale character set.
   Language& language() { return language_; }
@@ -47,7 +54,7 @@ class Workspace {
 
  private:
   ProgramFolder folder_;
-  IniFile ini_file_;
+  SettingsFile settings_;
   Language language_;
   ZirkLog log_;
   GoodsBase base_;

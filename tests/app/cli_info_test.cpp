@@ -34,6 +34,19 @@ TEST(CliInfoTest, PrintsFolderBaseAndVersionAndStoresTheBaseLikeTheWindow) {
   EXPECT_EQ(folder.ReadFile("ZirkLog.txt"), "10:00:00 kept\n");
 }
 
+TEST(CliInfoTest, ASettingsFileThatCannotBeWrittenIsReportedOnceOnStderr) {
+  TempProgramFolder folder;
+  // A folder where the settings file should be: it reads as empty and takes no write.
+  ASSERT_TRUE(QDir().mkpath(folder.Path("System/terminal.ini")));
+  const CliResult result = RunCli(folder.folder().Root(), {"info"});
+  EXPECT_EQ(result.exit_code, 0) << result.err.toStdString();
+  const QString file = QDir::toNativeSeparators(folder.Path("System/terminal.ini"));
+  EXPECT_EQ(result.err.count(file), 1) << result.err.toStdString();
+  EXPECT_TRUE(result.err.contains("could not be saved")) << result.err.toStdString();
+  EXPECT_TRUE(
+      result.out.contains("database: " + QDir::toNativeSeparators(folder.Path("Data/Base.db"))));
+}
+
 TEST(CliInfoTest, ExitCodesTellSuccessFailureAndUsage) {
   TempProgramFolder folder;
   struct Case {

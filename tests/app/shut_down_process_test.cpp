@@ -46,10 +46,7 @@ class ShutDownProcessTest : public ::testing::Test {
     }
     transaction.Commit();
     size_before_ = QFileInfo(base_path_).size();
-    // No serial ports: the window does not probe the machine's own.
-    QByteArray serial = "[Serial]\n";
-    for (int n = 1; n <= 9; ++n) serial += QString("COM%1=%2\n").arg(n).arg(folder_.Path("no-port")).toUtf8();
-    folder_.WriteFile("System/terminal.ini", serial);
+    folder_.WriteSettings();
   }
 
   QProcessEnvironment Environment() const {
@@ -65,7 +62,7 @@ class ShutDownProcessTest : public ::testing::Test {
     timer.start();
     while (timer.elapsed() < 20000) {
       if (!IniFile(folder_.Path("System/terminal.ini")).ReadString("Global", "Base", "").isEmpty()) {
-        QThread::msleep(500);  // let it reach its event loop
+        // A signal from here on waits in the window's socket until its event loop reads it.
         return true;
       }
       QThread::msleep(50);
@@ -88,6 +85,7 @@ class ShutDownProcessTest : public ::testing::Test {
 TEST_F(ShutDownProcessTest, TerminationSignalsCompactTheBaseAndEndTheProgram) {
   for (int signal_number : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal_number == SIGTERM ? "SIGTERM" : "SIGINT");
+    folder_.WriteSettings();  // no Base line until this window has written its own
     QProcess window;
     window.setProcessEnvironment(Environment());
     window.start(BuiltExecutable("quibrel"), {});

@@ -8,6 +8,7 @@
 #include "app/shell.h"
 #include "db/goods_base.h"
 #include "i18n/ini_file.h"
+#include "support/damaged_base.h"
 #include "support/temp_program_folder.h"
 #include "ui/elided_label.h"
 #include "ui/main_window.h"
@@ -35,19 +36,7 @@ class StartUpTest : public ::testing::Test {
     if (shell_) window_->close();
   }
 
-  // A settings section that maps every serial port to a device that does not exist, so the
-  // window does not probe the machine's own ports.
-  QByteArray NoSerialPorts() const {
-    QByteArray section = "[Serial]\n";
-    for (int n = 1; n <= 9; ++n) {
-      section += QString("COM%1=%2\n").arg(n).arg(folder_->Path("no-port")).toUtf8();
-    }
-    return section;
-  }
-
-  void WriteSettings(const QByteArray& text) const {
-    folder_->WriteFile("System/terminal.ini", text + NoSerialPorts());
-  }
+  void WriteSettings(const QByteArray& text) const { folder_->WriteSettings(text); }
 
   QString StoredBase() const {
     return IniFile(folder_->Path("System/terminal.ini")).ReadString("Global", "Base", "");
@@ -60,6 +49,17 @@ class StartUpTest : public ::testing::Test {
     base.Goods().Append();
     base.Goods().SetFieldValue("PLU", plu);
     ASSERT_TRUE(base.Goods().Post());
+  }
+
+  // A goods base whose goods run over many pages, with every page after the first of them
+  // overwritten with garbage: the first rows still read, then the table breaks off.
+  static QByteArray DamagedBase() {
+    TempProgramFolder scratch(false);
+    const QString path = scratch.Path("Data/Damaged.db");
+    EXPECT_TRUE(QFile::copy(scratch.Path("System/Default.db"), path));
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    testing::DamagePagesAfter(path, testing::FillGoodsOverManyPages(path, 2000));
+    return scratch.ReadFile("Data/Damaged.db");
   }
 
   std::unique_ptr<TempProgramFolder> folder_ = std::make_unique<TempProgramFolder>();
@@ -129,6 +129,46 @@ TEST_F(StartUpTest, DeletedBaseFallsBackToTheDefaultAndIsRewritten) {
   EXPECT_EQ(StoredBase(), QDir::toNativeSeparators(folder_->Path("Data/Base.db")));
 }
 
+TEST_F(StartUpTest, ARelativeBaseIsReadInTheProgramFolderNeverTheWorkingDirectory) {
+  struct Case {
+    const char* name;
+    const char* setting;
+    bool in_program_folder;  // the named base exists there too
+    const char* opened;      // relative to the program folder
+  };
+  const Case cases[] = {
+      {"in both folders", "Data/Shop.db", true, "Data/Shop.db"},
+      {"with dots", "Export/../Data/Shop.db", true, "Data/Shop.db"},
+      {"in the working directory only", "Data/Shop.db", false, "Data/Base.db"},
+  };
+  const QString saved_directory = QDir::currentPath();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder_ = std::make_unique<TempProgramFolder>();
+    errors_.clear();
+    // A working directory that holds a base of the same name, with other goods.
+    TempProgramFolder elsewhere(false);
+    ASSERT_TRUE(QFile::copy(folder_->Path("System/Default.db"), elsewhere.Path("Data/Shop.db")));
+    QFile(elsewhere.Path("Data/Shop.db")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    AddGoods(elsewhere.Path("Data/Shop.db"), 99);
+    if (c.in_program_folder) {
+      ASSERT_TRUE(QFile::copy(folder_->Path("System/Default.db"), folder_->Path("Data/Shop.db")));
+      QFile(folder_->Path("Data/Shop.db")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.Path("")));
+    WriteSettings(QByteArray("[Global]\nBase=") + c.setting + "\n");
+    Start();
+    QDir::setCurrent(saved_directory);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join("; ").toStdString();
+    EXPECT_EQ(workspace_->Database().toStdString(),
+              QDir::toNativeSeparators(folder_->Path(c.opened)).toStdString());
+    EXPECT_EQ(StoredBase().toStdString(), workspace_->Database().toStdString());
+    EXPECT_TRUE(workspace_->base().Goods().IsEmpty());
+    window_->close();
+    shell_.reset();
+  }
+}
+
 TEST_F(StartUpTest, CaptionAndDatabaseLabelFollowTheBase) {
   Start();
   ASSERT_TRUE(errors_.isEmpty());
@@ -168,6 +208,7 @@ TEST_F(StartUpTest, BadBasesEndTheSequenceWithAMessageNamingTheFile) {
       {"folder", "Data", "", false, "folder"},
       {"not a database", "Data/Notes.db", "shopping list\n", false, "not a database"},
       {"template missing", "", "", true, "Default.db"},
+      {"damaged goods pages", "Data/Damaged.db", DamagedBase(), false, "is damaged"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,10 +224,14 @@ TEST_F(StartUpTest, BadBasesEndTheSequenceWithAMessageNamingTheFile) {
     ASSERT_EQ(errors_.size(), 1);
     EXPECT_TRUE(errors_[0].contains(c.expected_words)) << errors_[0].toStdString();
     EXPECT_FALSE(workspace_->flRefresh);
-    if (!c.content.isEmpty()) {
-      EXPECT_EQ(folder_->ReadFile(c.base), c.content);
+    if (*c.base != '\0') {
+      EXPECT_TRUE(errors_[0].contains(folder_->Path(c.base))) << errors_[0].toStdString();
     }
     window_->close();
+    // Not even the compaction at shut-down writes to a base that did not open.
+    if (!c.content.isEmpty()) {
+      EXPECT_TRUE(folder_->ReadFile(c.base) == c.content);
+    }
     shell_.reset();
   }
 }

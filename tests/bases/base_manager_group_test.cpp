@@ -136,10 +136,7 @@ TEST_F(BaseManagerGroupTest, ARefusalIsShownAndChangesNothing) {
 class ManagerInTheWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QByteArray ini = "[Serial]\n";
-    for (int n = 1; n <= 9; ++n)
-      ini += QString("COM%1=%2\n").arg(n).arg(folder_.Path("no-port")).toUtf8();
-    folder_.WriteFile("System/terminal.ini", ini);
+    folder_.WriteSettings();
     workspace_ = std::make_unique<Workspace>(folder_.folder());
     window_ = std::make_unique<MainWindow>();
     shell_ = std::make_unique<Shell>(*workspace_, *window_);

@@ -189,6 +189,9 @@ TEST_F(DatabaseManagerTest, ASettingsFileThatCannotBeWrittenSwitchesNothing) {
   ExpectRefusalNaming([&] { manager_->OpenBase(other_); }, folder_.Path("System/terminal.ini"));
   EXPECT_EQ(workspace_.base().path(), first_);
   EXPECT_TRUE(List().isEmpty());
+  // The base the run holds to, not the refused one, is what the next opening finds.
+  workspace_.OpenSettingsAndBase();
+  EXPECT_EQ(workspace_.base().path(), first_);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/quibrel_error.h"
+#include "support/damaged_base.h"
 #include "support/temp_program_folder.h"
 
 namespace quibrel {
@@ -132,7 +133,10 @@ TEST_F(GoodsBaseTest, BaseLockedByAnotherProgramIsRefusedAfterWaiting) {
   ASSERT_TRUE(other.open());
   QSqlQuery lock(other);
   ASSERT_TRUE(lock.exec("BEGIN EXCLUSIVE"));
+  const int usual_wait = GoodsBase::BusyTimeout();
+  GoodsBase::SetBusyTimeout(200);
   const QString error = OpenError(path_);
+  GoodsBase::SetBusyTimeout(usual_wait);
   EXPECT_TRUE(error.contains("in use")) << error.toStdString();
   lock.exec("ROLLBACK");
   lock.finish();
@@ -176,6 +180,24 @@ TEST_F(GoodsBaseTest, TransactionWithoutCommitLeavesFileAndMemoryAsTheyWere) {
   base_.Open(path_);
   ASSERT_EQ(base_.Goods().RecordCount(), 1);
   EXPECT_EQ(base_.Goods().FieldByName("PLU").toInt(), 1);
+}
+
+TEST_F(GoodsBaseTest, AReadThatBreaksOffKeepsTheRowsInMemoryWhole) {
+  const qint64 goods_pages = testing::FillGoodsOverManyPages(path_, 2000);
+  base_.Open(path_);
+  RowSet& goods = base_.Goods();
+  ASSERT_EQ(goods.RecordCount(), 2000);
+  testing::DamagePagesAfter(path_, goods_pages);
+  try {
+    goods.Requery();
+    ADD_FAILURE() << "a damaged table read as complete";
+  } catch (const QuibrelError& error) {
+    EXPECT_TRUE(error.text().contains(path_)) << error.text().toStdString();
+    EXPECT_TRUE(error.text().contains("is damaged")) << error.text().toStdString();
+  }
+  EXPECT_EQ(goods.RecordCount(), 2000);
+  { GoodsBase::Transaction rolled_back(base_, {&goods}); }
+  EXPECT_EQ(goods.RecordCount(), 2000) << "the re-read after a rollback broke off";
 }
 
 TEST_F(GoodsBaseTest, AutonumbersAreNeverReused) {

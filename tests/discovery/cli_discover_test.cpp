@@ -1,5 +1,4 @@
 #include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include "net_lab.h"
@@ -17,7 +16,8 @@ TEST(CliDiscoverTest, PrintsListedScalesWithTheirFamilyAndNothingWhenNoneAnswer)
   emulator.start(testing::BuiltExecutable("scale-emulator"),
                  {"--listen", "127.0.0.2", "--family", "1", "--silent"});
   ASSERT_TRUE(emulator.waitForStarted());
-  QThread::msleep(300);
+  // It prints its ready line once it listens.
+  while (!emulator.canReadLine()) ASSERT_TRUE(emulator.waitForReadyRead(10000));
 
   struct Case {
     const char* addresses;

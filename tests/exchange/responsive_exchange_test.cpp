@@ -196,6 +196,9 @@ TEST_F(ResponsiveExchangeTest, StopDuringAReplyWaitEndsTheCommandAndTheNextUploa
   EmulatorProcess scale({"--listen", "127.0.42.3", "--delay", "400"});
   ASSERT_TRUE(scale.ok()) << scale.failure().toStdString();
   commands_->SetScalePort(scale.port());
+  // A goods file of several blocks: the scale keeps a file only once its last block has come, so
+  // a stop in the first block's reply wait leaves it without one however late the press lands.
+  for (int plu = 4; plu <= 120; ++plu) AddGoods(plu, QString("Goods %1").arg(plu), "1.50");
   Find(scale.port(), "127.0.42.3");
   bool pressed = false;
   Upload([&](qint64) {

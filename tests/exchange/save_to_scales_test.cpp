@@ -2,6 +2,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -101,7 +102,8 @@ class SaveToScalesTest : public testing::UploadTest {
 TEST_F(SaveToScalesTest, ButtonsWaitForTheFirstSearchCycle) {
   EXPECT_FALSE(GoodsButton()->isEnabled());
   EXPECT_FALSE(KeypadButton()->isEnabled());
-  QTest::qWait(1200);  // Timer1 has fired twice; no cycle has ended
+  QSignalSpy ticks(commands_->Timer1(), &QTimer::timeout);
+  while (ticks.count() < 2) ASSERT_TRUE(ticks.wait(5000));  // no cycle has ended meanwhile
   EXPECT_FALSE(GoodsButton()->isEnabled());
   EXPECT_TRUE(commands_->Timer1()->isActive());
 

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -116,6 +117,40 @@ TEST_F(GoodsPageTest, NewAndCopyNumberAfterTheLargestPluEvenWhileASearchHidesIt)
   EXPECT_EQ(grid()->SelectedRows(), QList<int>{goods().RecNo()});
 }
 
+TEST_F(GoodsPageTest, NewAndCopyRefuseAPluPastTheFieldsRange) {
+  struct Case {
+    int largest;
+    bool copy;
+    const char* stored;  // the new item, or null when the command is refused
+  };
+  const Case cases[] = {
+      {99999998, false, "99999999|||weight|0,00 |0"},
+      {99999999, false, nullptr},
+      {2147483647, false, nullptr},
+      {99999999, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.largest << (c.copy ? " copy" : " new"));
+    QSqlQuery(base().connection()).exec("DELETE FROM Products");
+    Open({{c.largest, "Top"}});
+    errors_.clear();
+    if (c.copy) {
+      page_.CopyProductButtonClick();
+    } else {
+      page_.AddProductButtonClick();
+    }
+    if (c.stored != nullptr) {
+      EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+      EXPECT_EQ(StoredRows().last(), c.stored);
+    } else {
+      EXPECT_EQ(errors_, QStringList{"Error|PLU must be a whole number from 0 to 99999999"});
+      EXPECT_EQ(StoredRows().size(), 1);
+      EXPECT_EQ(goods().RecordCount(), 1);
+      EXPECT_FALSE(goods().IsEditing());
+    }
+  }
+}
+
 TEST_F(GoodsPageTest, DeleteAsksAboutTheCurrentItemOrTheSelectedOnes) {
   Open({{1, "Apples", "1,00 ", 0, "weight", "red"}, {2, "Pears"}, {3, "Plums"}, {4, "Figs"},
         {5, "Kiwi"}});
@@ -224,6 +259,45 @@ TEST_F(GoodsPageTest, SearchKeysAndLengthFollowTheChosenField) {
   EXPECT_EQ(page_.SearchEdit()->text(), "w-");
 }
 
+TEST_F(GoodsPageTest, ChoosingAFieldKeepsTheSearchTextAndLimitsOnlyWhatIsTyped) {
+  Open({{1, "Chicken breast"}, {2, "Chicken wings"}, {3, "Cod", "12,00 "}});
+  Search(1, "Chicken breast");
+  ASSERT_EQ(VisiblePlus(), QList<int>{1});
+
+  page_.SearchCombo()->setCurrentIndex(4);  // Price, at most 7 characters typed
+  EXPECT_EQ(page_.SearchEdit()->text(), "Chicken breast");
+  EXPECT_EQ(VisiblePlus(), QList<int>{1}) << "not searched again until the text changes";
+
+  QTest::keyClick(page_.SearchEdit(), Qt::Key_End);
+  QTest::keyClick(page_.SearchEdit(), '1');
+  EXPECT_EQ(page_.SearchEdit()->text(), "Chicken breast") << "a longer text does not grow";
+  QTest::keyClick(page_.SearchEdit(), Qt::Key_Backspace);
+  EXPECT_EQ(page_.SearchEdit()->text(), "Chicken breas");
+  EXPECT_EQ(VisiblePlus(), QList<int>{}) << "the change searches the price";
+
+  page_.SearchEdit()->selectAll();
+  QTest::keyClicks(page_.SearchEdit(), "12,000000");
+  EXPECT_EQ(page_.SearchEdit()->text(), "12,0000");
+  EXPECT_EQ(VisiblePlus(), QList<int>{});
+  QTest::keyClick(page_.SearchEdit(), Qt::Key_Backspace);
+  QTest::keyClick(page_.SearchEdit(), Qt::Key_Backspace);
+  EXPECT_EQ(VisiblePlus(), QList<int>{3});
+}
+
+TEST_F(GoodsPageTest, AfterTheBaseIsOpenedAgainTheSearchTestsTheFieldTheChooserShows) {
+  Open({{12, "Apples"}, {5, "12 eggs"}, {120, "Pears"}});
+  Search(0, "12");
+  ASSERT_EQ(VisiblePlus(), (QList<int>{12, 120}));
+  // The steps of opening the base again that touch the search, as a language change runs them.
+  workspace_.OpenSettingsAndBase();
+  page_.FillSearchChooser();
+  ASSERT_EQ(page_.SearchCombo()->currentIndex(), 1);
+  EXPECT_EQ(page_.SearchEdit()->text(), "12");
+  EXPECT_EQ(VisiblePlus(), QList<int>{5});
+  QTest::keyClick(page_.SearchEdit(), 'x');
+  EXPECT_EQ(page_.SearchEdit()->text(), "12x") << "name line 1 takes any key";
+}
+
 TEST_F(GoodsPageTest, SearchLengthIsUnlimitedUntilTheOperatorPicksAField) {
   GoodsPage fresh;
   fresh.Attach(workspace_);
@@ -287,6 +361,48 @@ TEST_F(GoodsPageTest, TypedCellsAreCheckedWhenTheRowIsStored) {
   EXPECT_EQ(model->index(0, 4).data().toString(), "12,50 ");
   EXPECT_EQ(StoredRows().first(), "1|Apples||weight|12,50 |0");
   EXPECT_EQ(goods().RecNo(), 1) << "the click still moves on";
+}
+
+// A refused store cancels the row's changes and the store completes on the row as it was
+// stored, so the search or sort change that asked for the store still happens.
+TEST_F(GoodsPageTest, ARefusedStoreStillLetsTheSearchAndTheSortChange) {
+  struct Case {
+    const char* action;
+    QList<int> shown;
+  };
+  const Case cases[] = {
+      {"empty the search", {7, 41, 5}},
+      {"click the PLU title", {5, 7}},
+      {"New", {7, 41, 5, 42}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    QSqlQuery(base().connection()).exec("DELETE FROM Products");
+    goods().ClearSort();
+    page_.SearchEdit()->clear();
+    Open({{7, "Apricots"}, {41, "Pears"}, {5, "Apples"}});
+    errors_.clear();
+    Search(1, "ap");
+    ASSERT_EQ(VisiblePlus(), (QList<int>{7, 5}));
+    TypeIntoCell(grid()->Model()->index(0, 4), "1.2.3");
+    ASSERT_TRUE(goods().IsEditing());
+
+    const QString action = c.action;
+    if (action == "empty the search") {
+      page_.SearchEdit()->clear();
+    } else if (action == "New") {
+      QTest::mouseClick(page_.AddProductButton(), Qt::LeftButton);
+    } else {
+      QHeaderView* header = grid()->horizontalHeader();
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+    }
+    EXPECT_EQ(errors_, QStringList{"Error|Incorrect price: 1.2.3"});
+    EXPECT_EQ(VisiblePlus(), c.shown);
+    EXPECT_EQ(grid()->Model()->rowCount(), c.shown.size());
+    EXPECT_EQ(goods().Filtered(), !page_.SearchEdit()->text().isEmpty());
+    EXPECT_EQ(StoredRows().first(), "7|Apricots||weight|1,00 |0");
+  }
 }
 
 TEST_F(GoodsPageTest, TheTypeCellOffersTheTwoWordsAndTakesAnyOther) {

@@ -1,14 +1,24 @@
 // The shipped language packs against the program: every text the program asks for must be in
 // every pack, or the operator sees English in the middle of another language.
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QDirIterator>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTabWidget>
+#include <QTableView>
 #include <gtest/gtest.h>
 
+#include "app/shell.h"
 #include "i18n/ini_file.h"
 #include "i18n/scale_charset.h"
+#include "support/temp_program_folder.h"
+#include "ui/main_window.h"
 #include "ui/translate_interface.h"
+#include "workspace/workspace.h"
 
 namespace quibrel {
 namespace {
@@ -124,6 +134,80 @@ TEST(LanguagePackTest, PacksHoldTheSameKeysAndKeepEveryPlaceholder) {
       EXPECT_FALSE(text.isEmpty()) << key.toStdString();
     }
   }
+}
+
+// The English pack with every text replaced by a mark naming its key, the %n markers kept.
+QByteArray MarkedPack() {
+  QFile file(PackPath("ENG"));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  static const QRegularExpression argument_marker(R"(%\d)");
+  QStringList lines;
+  QString section;
+  for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+    const int equals = line.indexOf('=');
+    if (line.startsWith('[')) section = line.mid(1, line.indexOf(']') - 1);
+    if (equals < 0 || section == "Global") {
+      lines << line;
+      continue;
+    }
+    const QString key = line.left(equals).trimmed();
+    QString marked = "<" + section + "/" + key + ">";
+    for (auto m = argument_marker.globalMatch(line.mid(equals)); m.hasNext();) {
+      marked += m.next().captured();
+    }
+    lines << key + "=" + marked;
+  }
+  return lines.join('\n').toUtf8();
+}
+
+// A caption written into the code shows the same in every language. The window is started on a
+// pack whose texts are marks, and every caption of every page must show one.
+TEST(LanguagePackTest, EveryCaptionOfTheWindowComesFromTheLanguagePack) {
+  testing::TempProgramFolder folder(false);
+  folder.WriteFile("Languages/MARK/Lang.dat", MarkedPack());
+  QByteArray settings = "[Global]\nLanguage=MARK\n[Serial]\n";
+  for (int n = 1; n <= 9; ++n) settings += "COM" + QByteArray::number(n) + "=/dev/null/none\n";
+  folder.WriteFile("System/terminal.ini", settings);
+  Workspace workspace(folder.folder());
+  MainWindow window;
+  Shell shell(workspace, window);
+  QStringList errors;
+  shell.SetErrorPresenter([&](const QString& text) { errors << text; });
+  shell.StartUp();
+  ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+
+  // Controls that show data rather than a caption.
+  const QSet<QString> data_controls{"DatabaseLabel"};
+  QStringList unmarked;
+  static const QRegularExpression letter(R"(\p{L})");
+  // Signs such as "?" or "#" are not words; a word without a mark was written into the code.
+  const auto check = [&](const QWidget* widget, const QString& what, const QString& text) {
+    if (text.contains(letter) && !text.contains('<')) {
+      unmarked << widget->objectName() + " " + what + ": " + text;
+    }
+  };
+  check(&window, "caption", window.windowTitle().left(1));
+  for (const QWidget* widget : window.findChildren<QWidget*>()) {
+    if (data_controls.contains(widget->objectName())) continue;
+    check(widget, "tip", widget->toolTip());
+    if (const auto* tabs = qobject_cast<const QTabWidget*>(widget)) {
+      for (int i = 0; i < tabs->count(); ++i) check(widget, "tab", tabs->tabText(i));
+    } else if (const auto* group = qobject_cast<const QGroupBox*>(widget)) {
+      check(widget, "title", group->title());
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+      check(widget, "text", button->text());
+    } else if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+      check(widget, "text", label->text());
+    } else if (const auto* view = qobject_cast<const QTableView*>(widget);
+               view != nullptr && view->model() != nullptr) {
+      for (int column = 0; column < view->model()->columnCount(); ++column) {
+        check(widget, "column", view->model()->headerData(column, Qt::Horizontal).toString());
+      }
+    }
+  }
+  EXPECT_TRUE(unmarked.isEmpty()) << "captions written into the code:\n"
+                                  << unmarked.join('\n').toStdString();
+  window.close();
 }
 
 TEST(LanguagePackTest, LabelTextsFitTheScaleCharacterSetOfTheirLanguage) {

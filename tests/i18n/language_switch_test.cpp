@@ -1,5 +1,6 @@
 // The language as the operator meets it: the window's first start, a pick in the language list
 // and the texts, pick lists and character set that follow.
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell.h"
+#include "core/status_sink.h"
 #include "i18n/ini_file.h"
 #include "i18n/scale_charset.h"
 #include "support/temp_program_folder.h"
@@ -15,6 +17,7 @@
 #include "ui/keypad_page.h"
 #include "ui/language_group.h"
 #include "ui/main_window.h"
+#include "ui/message_panel.h"
 #include "ui/settings_page.h"
 #include "workspace/workspace.h"
 
@@ -25,15 +28,19 @@ using testing::TempProgramFolder;
 
 class LanguageSwitchTest : public ::testing::Test {
  protected:
-  void Start(const char* lang_variable) {
+  // expected_errors: the messages the start may show, in order.
+  void Start(const char* lang_variable, const QStringList& expected_errors = {}) {
     for (const char* name : {"LC_ALL", "LC_MESSAGES"}) qunsetenv(name);
     qputenv("LANG", lang_variable);
+    if (!QFileInfo::exists(folder_.Path("System/terminal.ini"))) folder_.WriteSettings();
     workspace_ = std::make_unique<Workspace>(folder_.folder());
     window_ = std::make_unique<MainWindow>();
     shell_ = std::make_unique<Shell>(*workspace_, *window_);
     shell_->SetErrorPresenter([this](const QString& text) { errors_ << text; });
+    shell_->SetNoticePause(0);
     shell_->StartUp();
-    ASSERT_TRUE(errors_.isEmpty()) << errors_.join("; ").toStdString();
+    ASSERT_EQ(errors_, expected_errors) << errors_.join("; ").toStdString();
+    errors_.clear();
   }
   void TearDown() override {
     if (shell_) window_->close();
@@ -153,12 +160,51 @@ TEST_F(LanguageSwitchTest, EachPickSwitchesTheCharacterSetAndTheTypeListsKeepTwo
   }
 }
 
+// Counts how often a status panel comes up.
+class PanelShowCounter : public QObject {
+ public:
+  int shows = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && qobject_cast<TMessagePanel*>(watched) != nullptr) ++shows;
+    return false;
+  }
+};
+
+TEST_F(LanguageSwitchTest, ASettingsFileThatCannotBeWrittenIsReportedOnceAndPicksStillHold) {
+  // A folder where the settings file should be: it reads as empty and takes no write.
+  ASSERT_TRUE(QDir().mkpath(folder_.Path("System/terminal.ini")));
+  PanelShowCounter counter;
+  qApp->installEventFilter(&counter);
+  Start("en_GB.UTF-8");
+  // Base and Language both failed during start-up; one notice, once the panel exists.
+  EXPECT_EQ(counter.shows, 1);
+  const MessageLabel* label = shell_->MessagePanel()->Label();
+  EXPECT_TRUE(label->text().contains(folder_.Path("System/terminal.ini")))
+      << label->text().toStdString();
+  EXPECT_TRUE(label->text().contains("could not be saved")) << label->text().toStdString();
+  EXPECT_EQ(label->Background(), kFailureColour);
+  EXPECT_FALSE(shell_->MessagePanel()->isVisible());
+
+  for (const auto& [code, tab] : {std::pair{"FRA", "Articles"}, std::pair{"RUS", "Товары"}}) {
+    SCOPED_TRACE(code);
+    Pick(code);
+    EXPECT_EQ(LangCombo()->currentText(), code);
+    EXPECT_EQ(PageTab(MainWindow::kGoodsPage), QString::fromUtf8(tab));
+    EXPECT_EQ(workspace_->IniFileRef().ReadString("Global", "Language", ""), code);
+  }
+  EXPECT_EQ(counter.shows, 1) << "reported once in the run";
+  EXPECT_EQ(workspace_->Database(), QDir::toNativeSeparators(folder_.Path("Data/Base.db")));
+  qApp->removeEventFilter(&counter);
+}
+
 TEST_F(LanguageSwitchTest, BrokenLanguageFoldersNeverStopTheWindow) {
   folder_.WriteFile("Languages/ENG/Flag.bmp", "this is not a picture");
   folder_.WriteFile("Languages/FRA/Lang.dat", QByteArray(5000, '\xff') + "\n[Main\nProducts=\"x");
   QDir(folder_.Path("Languages/LAV")).removeRecursively();
   folder_.WriteFile("Languages/LAV", "a file where a folder should be");
-  folder_.WriteFile("System/terminal.ini", "[Global]\nLanguage=XYZ\n");
+  folder_.WriteSettings("[Global]\nLanguage=XYZ\n");
   Start("ru_RU.UTF-8");
   // The stored code has no folder: English, and that is stored.
   EXPECT_EQ(StoredLanguage(), "ENG");
@@ -175,7 +221,8 @@ TEST_F(LanguageSwitchTest, BrokenLanguageFoldersNeverStopTheWindow) {
 
 TEST_F(LanguageSwitchTest, NoLanguageFolderLeavesEnglishDefaultsAndStoresNothing) {
   QDir(folder_.Path("Languages")).removeRecursively();
-  Start("ru_RU.UTF-8");
+  // Without a language folder there are no scale fonts: the label preview says so, once.
+  Start("ru_RU.UTF-8", {"The font file fontm8x16.bmp is missing or cannot be read."});
   EXPECT_TRUE(shell_->LastOpenCompleted());
   EXPECT_EQ(StoredLanguage(), "<none>");
   EXPECT_EQ(LangCombo()->count(), 0);

@@ -12,6 +12,7 @@
 #include "scalefiles/keypad_file.h"
 #include "scalefiles/scale_files.h"
 #include "scalefiles/totals_file.h"
+#include "support/damaged_base.h"
 #include "support/recording_status_sink.h"
 
 namespace quibrel {
@@ -330,6 +331,19 @@ TEST_F(TotalsFileDbTest, DatabaseFailureHalfWayStoresNothing) {
                    "(SELECT count(*) FROM Totals) >= 2 BEGIN SELECT RAISE(ABORT, 'full'); END"));
   WriteExport("Totals.dat", Example() + Example() + Example());
   EXPECT_THROW(TotalsToBase(workspace(), kCardSource), QuibrelError);
+  EXPECT_TRUE(base().Totals().IsEmpty());
+}
+
+TEST_F(TotalsFileDbTest, DamagedGoodsPagesStoreNothingOfTheFile) {
+  const QString path = base().path();
+  testing::DamagePagesAfter(path, testing::FillGoodsOverManyPages(path, 2000));
+  WriteExport("Totals.dat", Example());
+  try {
+    TotalsToBase(workspace(), kCardSource);
+    ADD_FAILURE() << "totals were named from a goods list that broke off";
+  } catch (const QuibrelError& error) {
+    EXPECT_TRUE(error.text().contains("is damaged")) << error.text().toStdString();
+  }
   EXPECT_TRUE(base().Totals().IsEmpty());
 }
 

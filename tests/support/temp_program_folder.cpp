@@ -39,6 +39,20 @@ void TempProgramFolder::WriteFile(const QString& relative, const QByteArray& byt
   if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
 }
 
+QByteArray TempProgramFolder::NoSerialPorts() const {
+  QByteArray section = "[Serial]\n";
+  for (int n = 1; n <= 9; ++n) {
+    section += QString("COM%1=%2\n").arg(n).arg(Path("no-port")).toUtf8();
+  }
+  return section;
+}
+
+void TempProgramFolder::WriteSettings(const QByteArray& text) const {
+  QByteArray settings = text;
+  if (!settings.isEmpty() && !settings.endsWith('\n')) settings += '\n';
+  WriteFile("System/terminal.ini", settings + NoSerialPorts());
+}
+
 QByteArray TempProgramFolder::ReadFile(const QString& relative) const {
   QFile file(Path(relative));
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

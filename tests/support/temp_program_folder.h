@@ -18,6 +18,11 @@ class TempProgramFolder {
   QString Path(const QString& relative) const { return folder().Path(relative); }
   // Writes a file (folders made as needed).
   void WriteFile(const QString& relative, const QByteArray& bytes) const;
+  // Writes System/terminal.ini: TEXT, then a [Serial] section that maps COM1 to COM9 to a device
+  // that does not exist, so a window or verb run on this folder never probes the machine's ports.
+  void WriteSettings(const QByteArray& text = {}) const;
+  // That [Serial] section alone.
+  QByteArray NoSerialPorts() const;
   QByteArray ReadFile(const QString& relative) const;
 
  private:

@@ -169,7 +169,7 @@ TEST(HelpContentTest, EveryLanguageHasThePagesAndNoBrokenLinks) {
 class ShellHelpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_.WriteFile("System/terminal.ini", "[Global]\nLanguage=ENG\n");
+    folder_.WriteSettings("[Global]\nLanguage=ENG\n");
     workspace_ = std::make_unique<Workspace>(folder_.folder());
     window_ = std::make_unique<MainWindow>();
     shell_ = std::make_unique<Shell>(*workspace_, *window_);
