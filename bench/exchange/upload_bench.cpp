@@ -1,15 +1,27 @@
 // The goods file of 100,000 goods (about 6 MB) sent to the scale emulator as the upload sends it,
-// against the bare PutBlock round trip on the same line. Run by hand:
+// with every wait on the event loop, against the bare PutBlock round trip on the same line (a
+// blocking socket, no event loop). The longest gap between two turns of the event loop is given
+// for the upload and for an upload to a scale that never answers. The download side: the same
+// file fetched in GetBlock requests by the block receiver against the bare GetBlock round trip,
+// over loopback and a pty, and the import of the 100,000 goods that arrived. Run by hand:
 //   build/<dir>/bench/bench_upload
 #include <benchmark/benchmark.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpSocket>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include "core/status_sink.h"
+#include "exchange/file_senders.h"
+#include "protocol/block_receiver.h"
+#include "scalefiles/scale_files.h"
+#include "workspace/workspace.h"
 #include "protocol/block_sender.h"
 #include "protocol/com_unit.h"
 #include "protocol/frame.h"
@@ -70,6 +82,32 @@ struct Emulator {
   QString serial_path;
 };
 
+// The longest time between two wake-ups of the event loop while this lives, in milliseconds.
+class TurnGap {
+ public:
+  TurnGap() {
+    since_.start();
+    connection_ = QObject::connect(QAbstractEventDispatcher::instance(),
+                                   &QAbstractEventDispatcher::awake, [this] { Turn(); });
+  }
+  ~TurnGap() { QObject::disconnect(connection_); }
+  double Longest() {
+    Turn();
+    return static_cast<double>(longest_ns_) / 1e6;
+  }
+
+ private:
+  void Turn() {
+    const qint64 now = since_.nsecsElapsed();
+    longest_ns_ = std::max(longest_ns_, now - last_ns_);
+    last_ns_ = now;
+  }
+  QElapsedTimer since_;
+  qint64 last_ns_ = 0;
+  qint64 longest_ns_ = 0;
+  QMetaObject::Connection connection_;
+};
+
 const QString& GoodsFile(qint64* blocks) {
   static QTemporaryDir dir;
   static const QString path = [] {
@@ -90,6 +128,26 @@ const QString& GoodsFile(qint64* blocks) {
   return path;
 }
 
+// The first kSerialBlocks blocks of the goods file, written to path: enough over a serial line to
+// see the cost per block.
+bool WriteGoodsPart(const QString& path) {
+  qint64 all_blocks = 0;
+  QFile whole(GoodsFile(&all_blocks));
+  QFile part(path);
+  if (!whole.open(QIODevice::ReadOnly) || !part.open(QIODevice::WriteOnly)) return false;
+  return part.write(whole.read(static_cast<qint64>(kSerialBlocks) * kBlockBytes)) > 0;
+}
+
+// COM1 opened on the emulator's pty.
+bool OpenEmulatorLine(const Emulator& emulator, ComUnit& com) {
+  SerialDeviceMap map;
+  map.Set(1, emulator.serial_path);
+  com.SetDeviceMap(map);
+  com.ComPort = 1;
+  return !emulator.serial_path.isEmpty() &&
+         com.OpenComm(kCommQueueSize, kCommQueueSize, kCommBaud);
+}
+
 void BM_UploadGoodsTcp(benchmark::State& state) {
   qint64 blocks = 0;
   const QString& path = GoodsFile(&blocks);
@@ -102,11 +160,13 @@ void BM_UploadGoodsTcp(benchmark::State& state) {
   ScaleLink link;
   link.SetTransport(&tcp);
   QuietSink sink;
+  TurnGap gap;
   for (auto _ : state) {
     if (SendFileBlocks(link, sink, path, GoodsSender()) != GoodsResult::kSent) {
       state.SkipWithError("the goods file was stopped");
     }
   }
+  state.counters["longest_turn_gap_ms"] = gap.Longest();
   state.counters["blocks"] = static_cast<double>(blocks);
   state.counters["s_per_block"] = benchmark::Counter(
       static_cast<double>(blocks),
@@ -116,24 +176,66 @@ BENCHMARK(BM_UploadGoodsTcp)->Unit(benchmark::kMillisecond)->Iterations(3)->UseR
 
 void BM_BarePutBlockTcp(benchmark::State& state) {
   Emulator emulator(false);
-  TcpTransport tcp;
-  if (emulator.port == 0 || !tcp.Connect("127.0.0.1", emulator.port)) {
+  QTcpSocket socket;
+  socket.connectToHost("127.0.0.1", emulator.port);
+  if (emulator.port == 0 || !socket.waitForConnected(3000)) {
+    state.SkipWithError("scale-emulator did not start");
+    return;
+  }
+  socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  QByteArray data(kPutBlockHeaderBytes + kBlockBytes, 'b');
+  std::uint16_t number = 0;
+  for (auto _ : state) {
+    number = static_cast<std::uint16_t>(number % 60000 + 1);
+    auto* fields = reinterpret_cast<std::uint8_t*>(data.data());
+    fields[0] = kFileGoods;
+    PutU16(fields + 1, 60000);
+    PutU16(fields + 3, number);
+    PutU16(fields + 5, kBlockBytes);
+    socket.write(BuildFrame(kCmdPutBlock, fields, static_cast<int>(data.size())));
+    socket.waitForBytesWritten(5000);
+    QByteArray reply;
+    while (ReplyFrameLength(reply) < 0 || reply.size() < ReplyFrameLength(reply)) {
+      if (!socket.waitForReadyRead(5000)) break;
+      reply += socket.readAll();
+    }
+    if (IsNoReply(reply)) state.SkipWithError("no reply to PutBlock");
+  }
+}
+BENCHMARK(BM_BarePutBlockTcp)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A scale that takes the connection and never answers: the reply read waits its whole limit, and
+// the event loop must keep turning meanwhile.
+void BM_SilentScaleReplyWait(benchmark::State& state) {
+  QTemporaryDir dir;
+  QProcess process;
+  process.start(QStringLiteral(QUIBREL_BUILT_PROGRAM_DIR) + "/scale-emulator",
+                {"--dir", dir.path(), "--port", "0", "--silent"});
+  quint16 port = 0;
+  static const QRegularExpression ready(R"(port (\d+))");
+  while (port == 0 && process.waitForReadyRead(5000)) {
+    while (process.canReadLine()) {
+      const auto m = ready.match(QString::fromLocal8Bit(process.readLine()));
+      if (m.hasMatch()) port = static_cast<quint16>(m.captured(1).toUInt());
+    }
+  }
+  TcpTransport tcp(2000);
+  if (port == 0 || !tcp.Connect("127.0.0.1", port)) {
     state.SkipWithError("scale-emulator did not start");
     return;
   }
   ScaleLink link;
   link.SetTransport(&tcp);
-  const QByteArray block(kBlockBytes, 'b');
-  std::uint16_t number = 0;
+  TurnGap gap;
   for (auto _ : state) {
-    number = static_cast<std::uint16_t>(number % 60000 + 1);
-    link.Send(kCmdPutBlock,
-              link.PreparePutBlock(kFileGoods, 60000, number, block.constData(), kBlockBytes));
+    link.Send(kCmdHello, 0);
     link.ReadReply();
-    if (IsNoReply(link.LocalBuf)) state.SkipWithError("no reply to PutBlock");
   }
+  state.counters["longest_turn_gap_ms"] = gap.Longest();
+  process.kill();
+  process.waitForFinished();
 }
-BENCHMARK(BM_BarePutBlockTcp)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SilentScaleReplyWait)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void BM_UploadGoodsPty(benchmark::State& state) {
   Emulator emulator(true);
@@ -141,20 +243,10 @@ void BM_UploadGoodsPty(benchmark::State& state) {
     state.SkipWithError("scale-emulator did not start");
     return;
   }
-  qint64 all_blocks = 0;
-  QFile whole(GoodsFile(&all_blocks));
   QTemporaryDir dir;
   const QString path = dir.filePath("part.dat");
-  {
-    QFile part(path);
-    if (!whole.open(QIODevice::ReadOnly) || !part.open(QIODevice::WriteOnly)) return;
-    part.write(whole.read(static_cast<qint64>(kSerialBlocks) * kBlockBytes));
-  }
-  SerialDeviceMap map;
-  map.Set(1, emulator.serial_path);
-  ComUnit com(map);
-  com.ComPort = 1;
-  if (!com.OpenComm(kCommQueueSize, kCommQueueSize, kCommBaud)) {
+  ComUnit com;
+  if (!WriteGoodsPart(path) || !OpenEmulatorLine(emulator, com)) {
     state.SkipWithError("the pty did not open");
     return;
   }
@@ -162,11 +254,13 @@ void BM_UploadGoodsPty(benchmark::State& state) {
   ScaleLink link;
   link.SetTransport(&serial);
   QuietSink sink;
+  TurnGap gap;
   for (auto _ : state) {
     if (SendFileBlocks(link, sink, path, GoodsSender()) != GoodsResult::kSent) {
       state.SkipWithError("the goods file was stopped");
     }
   }
+  state.counters["longest_turn_gap_ms"] = gap.Longest();
   state.counters["s_per_block"] =
       benchmark::Counter(kSerialBlocks, benchmark::Counter::kIsIterationInvariantRate |
                                                    benchmark::Counter::kInvert);
@@ -175,11 +269,8 @@ BENCHMARK(BM_UploadGoodsPty)->Unit(benchmark::kMillisecond)->Iterations(2)->UseR
 
 void BM_BarePutBlockPty(benchmark::State& state) {
   Emulator emulator(true);
-  SerialDeviceMap map;
-  map.Set(1, emulator.serial_path);
-  ComUnit com(map);
-  com.ComPort = 1;
-  if (emulator.serial_path.isEmpty() || !com.OpenComm(kCommQueueSize, kCommQueueSize, kCommBaud)) {
+  ComUnit com;
+  if (!OpenEmulatorLine(emulator, com)) {
     state.SkipWithError("the pty did not open");
     return;
   }
@@ -197,6 +288,103 @@ void BM_BarePutBlockPty(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BarePutBlockPty)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+void BM_DownloadGoodsTcp(benchmark::State& state) {
+  qint64 blocks = 0;
+  const QString& path = GoodsFile(&blocks);
+  Emulator emulator(false);
+  QFile::copy(path, emulator.dir.filePath("products.dat"));
+  TcpTransport tcp;
+  if (emulator.port == 0 || !tcp.Connect("127.0.0.1", emulator.port)) {
+    state.SkipWithError("scale-emulator did not start");
+    return;
+  }
+  ScaleLink link;
+  link.SetTransport(&tcp);
+  QuietSink sink;
+  QTemporaryDir export_dir;
+  TurnGap gap;
+  for (auto _ : state) {
+    const ReceivedFile file =
+        ReceiveFileBlocks(link, sink, export_dir.path(), {"products.dat", kFileGoods, {}});
+    if (!file.complete) state.SkipWithError("the goods file did not arrive whole");
+  }
+  state.counters["longest_turn_gap_ms"] = gap.Longest();
+  state.counters["blocks"] = static_cast<double>(blocks);
+  state.counters["s_per_block"] = benchmark::Counter(
+      static_cast<double>(blocks),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DownloadGoodsTcp)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_BareGetBlockTcp(benchmark::State& state) {
+  qint64 blocks = 0;
+  const QString& path = GoodsFile(&blocks);
+  Emulator emulator(false);
+  QFile::copy(path, emulator.dir.filePath("products.dat"));
+  QTcpSocket socket;
+  socket.connectToHost("127.0.0.1", emulator.port);
+  if (emulator.port == 0 || !socket.waitForConnected(3000)) {
+    state.SkipWithError("scale-emulator did not start");
+    return;
+  }
+  socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  std::uint8_t data[kGetBlockDataBytes] = {kFileGoods, 0, 0, 0, 0};
+  std::uint16_t number = 0;
+  for (auto _ : state) {
+    number = static_cast<std::uint16_t>(number % blocks + 1);
+    PutU16(data + 3, number);
+    socket.write(BuildFrame(kCmdGetBlock, data, kGetBlockDataBytes));
+    socket.waitForBytesWritten(5000);
+    QByteArray reply;
+    while (ReplyFrameLength(reply) < 0 || reply.size() < ReplyFrameLength(reply)) {
+      if (!socket.waitForReadyRead(5000)) break;
+      reply += socket.readAll();
+    }
+    if (IsNoReply(reply)) state.SkipWithError("no reply to GetBlock");
+  }
+}
+BENCHMARK(BM_BareGetBlockTcp)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_DownloadGoodsPty(benchmark::State& state) {
+  Emulator emulator(true);
+  ComUnit com;
+  if (!WriteGoodsPart(emulator.dir.filePath("products.dat")) || !OpenEmulatorLine(emulator, com)) {
+    state.SkipWithError("the pty did not open");
+    return;
+  }
+  SerialTransport serial(com, kDefaultReplyTimeoutMs);
+  ScaleLink link;
+  link.SetTransport(&serial);
+  QuietSink sink;
+  QTemporaryDir export_dir;
+  for (auto _ : state) {
+    const ReceivedFile file =
+        ReceiveFileBlocks(link, sink, export_dir.path(), {"products.dat", kFileGoods, {}});
+    if (!file.complete) state.SkipWithError("the goods file did not arrive whole");
+  }
+  state.counters["s_per_block"] =
+      benchmark::Counter(kSerialBlocks, benchmark::Counter::kIsIterationInvariantRate |
+                                            benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DownloadGoodsPty)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// The import that follows a download: 100,000 goods replacing the goods list.
+void BM_ImportDownloadedGoods(benchmark::State& state) {
+  qint64 blocks = 0;
+  const QString& path = GoodsFile(&blocks);
+  QTemporaryDir root;
+  for (const char* sub : {"System", "Data", "Export", "Languages"}) QDir(root.path()).mkpath(sub);
+  QFile::copy(QStringLiteral(QUIBREL_BUILT_PROGRAM_DIR) + "/System/Default.db",
+              root.filePath("System/Default.db"));
+  QFile::copy(path, root.filePath("Export/products.dat"));
+  Workspace workspace{ProgramFolder(root.path())};
+  workspace.OpenSettingsAndBase();
+  for (auto _ : state) {
+    ProductsToBase(workspace);
+  }
+}
+BENCHMARK(BM_ImportDownloadedGoods)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace
 

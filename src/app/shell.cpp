@@ -16,6 +16,8 @@
 #include "i18n/lang_text.h"
 #include "keypad/keypad_layouts.h"
 #include "ui/base_manager_group.h"
+#include "ui/card_commands.h"
+#include "ui/card_list.h"
 #include "ui/elided_label.h"
 #include "ui/exchange_commands.h"
 #include "ui/goods_csv_commands.h"
@@ -107,7 +109,20 @@ void Shell::StartUp() {
   exchange_ = std::make_unique<ExchangeCommands>(workspace_, *scales_thread_, *scales_form_,
                                                  *status_);
   exchange_->Attach(window_);
+  // Totals brought in show at once: the totals page's filter is emptied first.
+  TotalsPage* totals = window_.TotalsSheet();
+  exchange_->SetTotalsPageHooks([totals] { totals->ClearFilter(); },
+                                [totals] { totals->SetDeleteTotalsButton(); });
+  // A download (or its Cancel) reloads everything from the base, as the window's start does.
+  exchange_->SetReopenBase([this] { OpenDataBase(); });
   goods_csv_ = std::make_unique<GoodsCsvCommands>(workspace_, *window_.BaseSheet(), *status_);
+  card_list_ = std::make_unique<TCardList>(workspace_.base(), &window_);
+  card_ = std::make_unique<CardCommands>(workspace_, *card_list_, *status_);
+  card_->SetReopen([this] { OpenDataBase(); });
+  card_->SetBusyElsewhere([this] { return exchange_->Busy(); });
+  card_->SetTotalsPageSteps({[totals] { totals->ClearFilter(); },
+                             [totals] { totals->SetDeleteTotalsButton(); }});
+  card_->Attach(window_);
   // Settings that could not be written, also during the start-up just run, are reported once the
   // panel exists.
   workspace_.SetSettingsFailureReport([this](const QString& text) {

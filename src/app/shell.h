@@ -11,8 +11,10 @@ class HelpWindow;
 class MainWindow;
 class PanelStatusSink;
 class StatusSink;
+class CardCommands;
 class ExchangeCommands;
 class GoodsCsvCommands;
+class TCardList;
 class TScalesForm;
 class TScalesThread;
 class TMessagePanel;
@@ -54,6 +56,9 @@ class Shell : public QObject {
   ExchangeCommands* Exchange() const { return exchange_.get(); }
   // The price list import and export of the goods page; null until StartUp has made them.
   GoodsCsvCommands* GoodsCsv() const { return goods_csv_.get(); }
+  // The card dialog and the card commands; null until StartUp has made them.
+  TCardList* CardList() const { return card_list_.get(); }
+  CardCommands* Card() const { return card_.get(); }
 
   // Whether the last OpenDataBase ran to its end.
   bool LastOpenCompleted() const { return open_completed_; }
@@ -83,6 +88,8 @@ class Shell : public QObject {
   std::unique_ptr<TScalesForm> scales_form_;
   std::unique_ptr<ExchangeCommands> exchange_;
   std::unique_ptr<GoodsCsvCommands> goods_csv_;
+  std::unique_ptr<TCardList> card_list_;
+  std::unique_ptr<CardCommands> card_;
   std::unique_ptr<TMessagePanel> message_panel_;
   std::unique_ptr<PanelStatusSink> status_;
   bool open_completed_ = false;

@@ -1,9 +1,7 @@
-#include <QHostAddress>
-#include <QRegularExpression>
 #include <vector>
 
+#include "cli/cli_scales.h"
 #include "cli/cli_status_sink.h"
-#include "cli/cli_stop_signals.h"
 #include "cli/cli_verb.h"
 #include "core/quibrel_error.h"
 #include "discovery/scales_thread.h"
@@ -22,31 +20,6 @@
 namespace quibrel {
 namespace {
 
-bool IsScaleIdentifier(const QString& text) {
-  static const QRegularExpression com(R"(^COM[1-9]$)");
-  static const QRegularExpression dotted(R"(^\d{1,3}\.\d{1,3}\.\d{1,3}\.\d{1,3}$)");
-  if (com.match(text).hasMatch()) return true;
-  QHostAddress address;
-  return dotted.match(text).hasMatch() && address.setAddress(text) &&
-         address.protocol() == QAbstractSocket::IPv4Protocol;
-}
-
-// What one discovery cycle publishes, as the window's search would find it.
-QStringList SearchOnce(Workspace& workspace) {
-  SurveySerialPorts(workspace);
-  QStringList rejected;
-  ScalesSearchOptions options = SearchOptionsFor(workspace, &rejected);
-  for (const QString& entry : rejected) {
-    PrintError("upload: [Discovery] Addresses: not an IPv4 address, skipped: " + entry);
-  }
-  options.max_cycles = 1;
-  TScalesThread search;
-  search.StartScalesSearch(options);
-  while (search.Running()) search.WaitForCycles(1, std::chrono::hours(1));
-  search.StopScalesSearch();
-  return search.Scales().Scales;
-}
-
 void ShowLine(CliStatusSink& status, Workspace& workspace, const QString& line) {
   workspace.MessageList.append(line);
   status.ShowMessageWindow(100, 50, kProgressColour, Qt::black, Qt::AlignHCenter, false,
@@ -57,16 +30,8 @@ void ShowLine(CliStatusSink& status, Workspace& workspace, const QString& line) 
 // status lines on stderr and no pauses. Exit 0 only when every scale completed.
 int RunUpload(CliContext& context) {
   CliArguments arguments(context.arguments);
-  const QStringList given = arguments.AllOptions("scale");
-  const bool all = arguments.Flag("all");
-  arguments.ExpectEnd();
-  if (given.isEmpty() == !all) throw CliUsageError{"give --scale ID (one or more) or --all"};
-  for (const QString& identifier : given) {
-    if (!IsScaleIdentifier(identifier)) {
-      throw CliUsageError{"not a scale: " + identifier +
-                          " (a dotted IPv4 address, or COM1 to COM9)"};
-    }
-  }
+  bool all = false;
+  const QStringList given = GivenScales(arguments, true, &all);
 
   Workspace& workspace = context.workspace;
   // Names go out in the character set of the workspace's language, as the window writes them.
@@ -74,13 +39,11 @@ int RunUpload(CliContext& context) {
   CliStatusSink status;
   QStringList scales = given;
   if (all) {
-    scales = SearchOnce(workspace);
+    scales = SearchOnce(workspace, "upload");
     if (scales.isEmpty()) {
       ShowTroubleShooting(status, workspace.MessageList, TroubleShootingFor::kUpload);
       return 1;
     }
-  } else {
-    SharedComUnit().SetDeviceMap(ReadSerialDeviceMap(workspace.IniFileRef()));
   }
 
   ShowLine(status, workspace, LangText("Text", "MakingFile1", "Goods file making..."));
@@ -88,17 +51,10 @@ int RunUpload(CliContext& context) {
   ShowLine(status, workspace, LangText("Text", "MakingFile2", "Ticket file making..."));
   MakeZirkFile(workspace);
 
-  StopRequest stop;
-  StopOnSignals(stop);
-  status.BeginExchange(&stop);
-  ScaleLink link;
-  const int timeout = ReadReplyTimeout(workspace.IniFileRef(), &workspace.log());
-  TcpTransport tcp(timeout, &stop);
-  ExchangeContext upload{link,  status, tcp, SharedComUnit(), workspace.MessageList,
-                         workspace.folder(), {},     &stop, timeout};
+  CliExchange exchange(workspace, status);
   std::vector<VisitOutcome> outcomes;
   try {
-    outcomes = TransmitFiles(upload, UploadSourceFor(workspace), scales,
+    outcomes = TransmitFiles(exchange.context(), UploadSourceFor(workspace), scales,
                              std::vector<bool>(scales.size(), true));
   } catch (const ExchangeStopped& stopped) {
     PrintError(stopped.text());

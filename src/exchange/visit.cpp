@@ -126,7 +126,8 @@ VisitOutcome RunVisit(ExchangeContext& context, const QString& identifier, const
       ShowFailure(context, identifier);
       return VisitOutcome::kConnectionFailed;
     }
-    SerialTransport line(context.com, context.reply_timeout_ms, context.stop);
+    SerialTransport line(context.com, context.reply_timeout_ms, context.stop,
+                         context.patient_read_ms);
     TransportInUse in_use(context.link, line);
     completed = Greet(context, identifier, plan, true);
   } else {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/program_folder.h"
+#include "protocol/serial_transport.h"
 #include "protocol/tcp_transport.h"
 
 namespace quibrel {
@@ -35,6 +36,8 @@ struct ExchangeContext {
   int reply_timeout_ms = kDefaultReplyTimeoutMs;
   // Every scale listens on 5001; tests and benchmarks aim at an emulator's port instead.
   quint16 tcp_port = kScalePort;
+  // How long a serial download keeps asking a silent line for a block (tests shorten it).
+  int patient_read_ms = kPatientReadMs;
 
   QString ScaleName(const QString& identifier) const { return scale_names.value(identifier); }
   // One centred line in black on the colour, then pending events.

@@ -15,6 +15,7 @@
 #include "core/quibrel_error.h"
 #include "i18n/lang_text.h"
 #include "ui/elided_label.h"
+#include "ui/guarded_call.h"
 #include "workspace/database_manager.h"
 
 namespace quibrel {
@@ -88,10 +89,14 @@ QPushButton* BaseManagerGroup::MakeButton(const char* name, const char* key, con
 void BaseManagerGroup::Attach(DatabaseManager& manager) {
   manager_ = &manager;
   connect(manager_, &DatabaseManager::ListChanged, this, &BaseManagerGroup::ShowList);
-  connect(open_button_, &QPushButton::clicked, this, &BaseManagerGroup::OpenBaseButtonClick);
-  connect(create_button_, &QPushButton::clicked, this, &BaseManagerGroup::CreateBaseButtonClick);
-  connect(delete_button_, &QPushButton::clicked, this, &BaseManagerGroup::DeleteBaseButtonClick);
-  connect(copy_button_, &QPushButton::clicked, this, &BaseManagerGroup::CopyBaseButtonClick);
+  connect(open_button_, &QPushButton::clicked, this,
+          Guarded(this, [this] { OpenBaseButtonClick(); }));
+  connect(create_button_, &QPushButton::clicked, this,
+          Guarded(this, [this] { CreateBaseButtonClick(); }));
+  connect(delete_button_, &QPushButton::clicked, this,
+          Guarded(this, [this] { DeleteBaseButtonClick(); }));
+  connect(copy_button_, &QPushButton::clicked, this,
+          Guarded(this, [this] { CopyBaseButtonClick(); }));
   for (QPushButton* button : {open_button_, create_button_, delete_button_, copy_button_}) {
     button->setEnabled(true);
   }

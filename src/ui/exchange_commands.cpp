@@ -15,6 +15,7 @@
 #include "i18n/lang_text.h"
 #include "protocol/com_unit.h"
 #include "protocol/exchange_stop.h"
+#include "exchange/download.h"
 #include "exchange/upload.h"
 #include "exchange/visit.h"
 #include "exchange/upload_troubleshooting.h"
@@ -24,6 +25,7 @@
 #include "ui/keypad_page.h"
 #include "ui/main_window.h"
 #include "ui/scales_form.h"
+#include "ui/totals_page.h"
 #include "workspace/workspace.h"
 
 namespace quibrel {
@@ -99,6 +101,16 @@ void ExchangeCommands::Attach(MainWindow& window) {
           Guarded(&window, [this] { TransmitProductsButtonClick(); }));
   connect(keypad, &QToolButton::clicked, this,
           Guarded(&window, [this] { TransmitKeypadButtonClick(); }));
+  QToolButton* receive_goods = window.BaseSheet()->ReceiveProductsButton();
+  QToolButton* receive_keypad = window.KeysSheet()->ReceiveKeypadButton();
+  QToolButton* totals = window.TotalsSheet()->DownloadTotalsButton();
+  for (QToolButton* button : {receive_goods, receive_keypad, totals}) AddExchangeButton(button);
+  connect(receive_goods, &QToolButton::clicked, this,
+          Guarded(&window, [this] { ReceiveProductsButtonClick(); }));
+  connect(receive_keypad, &QToolButton::clicked, this,
+          Guarded(&window, [this] { ReceiveKeypadButtonClick(); }));
+  connect(totals, &QToolButton::clicked, this,
+          Guarded(&window, [this] { DownloadTotalsButtonClick(); }));
   window_ = &window;
   window.installEventFilter(this);
 }
@@ -209,7 +221,9 @@ void ExchangeCommands::ShowError(const QString& text) {
   QMessageBox::critical(window_, LangText("Text", "ErrorData", "Error"), text);
 }
 
-void ExchangeCommands::SaveToScales() {
+void ExchangeCommands::RunCommand(
+    bool one_scale, TroubleShootingFor trouble,
+    const std::function<void(const ScalesSnapshot&, const std::vector<bool>&)>& chosen) {
   if (busy_) return;
   QString error;
   {
@@ -220,30 +234,13 @@ void ExchangeCommands::SaveToScales() {
       status_.Pause(kHoldSearchPauseMs);
       const ScalesSnapshot found = scales_thread_.Scales();
       if (found.Scales.isEmpty()) {
-        ShowTroubleShooting(status_, workspace_.MessageList, TroubleShootingFor::kUpload);
+        ShowTroubleShooting(status_, workspace_.MessageList, trouble);
       } else {
-        scales_form_.CheckMode = false;
+        scales_form_.CheckMode = one_scale;
         if (scales_form_.Execute(found) == TScalesForm::kOk) {
           std::vector<bool> ticked;
           for (int i = 0; i < found.Scales.size(); ++i) ticked.push_back(scales_form_.IsTicked(i));
-
-          ShowProgressLine(status_, workspace_.MessageList,
-                           LangText("Text", "MakingFile1", "Goods file making..."),
-                           kProgressColour);
-          MakeBaseFile(workspace_);
-          status_.Pause(kMakingPauseMs);
-          ShowProgressLine(status_, workspace_.MessageList,
-                           LangText("Text", "MakingFile2", "Ticket file making..."),
-                           kProgressColour);
-          MakeZirkFile(workspace_);
-          status_.Pause(kMakingPauseMs);
-
-          const UploadSource source = UploadSourceFor(workspace_);
-          RunTransfer(
-              [&](ExchangeContext& context) {
-                TransmitFiles(context, source, found.Scales, ticked);
-              },
-              LangText("Text", "TransmitError", "Uploading error"));
+          chosen(found, ticked);
         }
       }
     } catch (const QuibrelError& failure) {
@@ -257,6 +254,76 @@ void ExchangeCommands::SaveToScales() {
     close_pending_ = false;
     QMetaObject::invokeMethod(window_, "close", Qt::QueuedConnection);
   }
+}
+
+void ExchangeCommands::SaveToScales() {
+  RunCommand(false, TroubleShootingFor::kUpload,
+             [this](const ScalesSnapshot& found, const std::vector<bool>& ticked) {
+               ShowProgressLine(status_, workspace_.MessageList,
+                                LangText("Text", "MakingFile1", "Goods file making..."),
+                                kProgressColour);
+               MakeBaseFile(workspace_);
+               status_.Pause(kMakingPauseMs);
+               ShowProgressLine(status_, workspace_.MessageList,
+                                LangText("Text", "MakingFile2", "Ticket file making..."),
+                                kProgressColour);
+               MakeZirkFile(workspace_);
+               status_.Pause(kMakingPauseMs);
+               const UploadSource source = UploadSourceFor(workspace_);
+               RunTransfer(
+                   [&](ExchangeContext& context) {
+                     TransmitFiles(context, source, found.Scales, ticked);
+                   },
+                   LangText("Text", "TransmitError", "Uploading error"));
+             });
+}
+
+void ExchangeCommands::LoadFromScales() {
+  RunCommand(true, TroubleShootingFor::kDownload,
+             [this](const ScalesSnapshot& found, const std::vector<bool>& ticked) {
+               const DownloadTarget target = DownloadTargetFor(workspace_, status_);
+               RunTransfer(
+                   [&](ExchangeContext& context) {
+                     ReceiveFiles(context, target, found.Scales, ticked);
+                   },
+                   LangText("Text", "ReceiveError", "Downloading error"));
+             });
+}
+
+void ExchangeCommands::LoadTotalsFromScales() {
+  RunCommand(false, TroubleShootingFor::kDownload,
+             [this](const ScalesSnapshot& found, const std::vector<bool>& ticked) {
+               const DownloadTarget target = DownloadTargetFor(workspace_, status_);
+               ExchangeContext context = MakeContext();
+               // Any error of the totals download goes to the error box, not to a status line;
+               // a stop is still shown as one.
+               status_.OfferStop(true);
+               try {
+                 ReceiveTotals(context, target, found.Scales, ticked);
+               } catch (const ExchangeStopped&) {
+                 status_.OfferStop(false);
+                 stop_.Clear();
+                 ShowProgressLine(status_, workspace_.MessageList,
+                                  LangText("Text", "ExchangeStopped", "Stopped by the operator"),
+                                  kFailureColour);
+                 status_.Pause(kErrorPauseMs);
+               }
+               status_.OfferStop(false);
+               status_.HideMessageWindow();
+               if (after_totals_download_) after_totals_download_();
+             });
+}
+
+void ExchangeCommands::ReceiveProductsButtonClick() {
+  if (busy_) return;
+  LoadFromScales();
+  if (reopen_base_) reopen_base_();
+}
+
+void ExchangeCommands::DownloadTotalsButtonClick() {
+  if (busy_) return;
+  if (clear_totals_filter_) clear_totals_filter_();
+  LoadTotalsFromScales();
 }
 
 }  // namespace quibrel

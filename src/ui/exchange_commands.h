@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "discovery/scales_thread.h"
 #include "exchange/upload_troubleshooting.h"
 #include "exchange/visit.h"
 #include "protocol/exchange_stop.h"
@@ -51,9 +53,24 @@ class ExchangeCommands : public QObject {
   void AddExchangeButton(QAbstractButton* button);
 
   void SaveToScales();
+  void LoadFromScales();
+  void LoadTotalsFromScales();
   void TransmitProductsButtonClick() { SaveToScales(); }
   void TransmitKeypadButtonClick() { SaveToScales(); }
+  // A download, then the base reopened so that every view shows what arrived (also after Cancel).
+  void ReceiveProductsButtonClick();
+  void ReceiveKeypadButtonClick() { ReceiveProductsButtonClick(); }
+  void DownloadTotalsButtonClick();
   void Timer1Timer();
+
+  // What reopens the base after a download (the shell's OpenDataBase).
+  void SetReopenBase(std::function<void()> reopen) { reopen_base_ = std::move(reopen); }
+  // The totals page's part: emptying its filter fields before the totals download, and setting
+  // its delete button after it.
+  void SetTotalsPageHooks(std::function<void()> clear_filter, std::function<void()> after) {
+    clear_totals_filter_ = std::move(clear_filter);
+    after_totals_download_ = std::move(after);
+  }
 
   QTimer* Timer1() const { return timer1_; }
   bool Busy() const { return busy_; }
@@ -79,6 +96,11 @@ class ExchangeCommands : public QObject {
   class Running;
 
   void SetButtonsEnabled(bool enabled);
+  // The frame every command shares: hold the search, show the troubleshooting text or the
+  // selection dialog, then run chosen with the scales and their ticks. Errors outside the transfer
+  // go to the error box.
+  void RunCommand(bool one_scale, TroubleShootingFor trouble,
+                  const std::function<void(const ScalesSnapshot&, const std::vector<bool>&)>& chosen);
   void ShowError(const QString& text);
   bool IsWindowInput(QObject* watched, QEvent* event) const;
   ExchangeContext MakeContext();
@@ -105,6 +127,9 @@ class ExchangeCommands : public QObject {
   bool busy_ = false;
   bool close_pending_ = false;  // the window was asked to close during an exchange
   std::function<void(const QString&)> error_box_;
+  std::function<void()> reopen_base_;
+  std::function<void()> clear_totals_filter_;
+  std::function<void()> after_totals_download_;
 };
 
 }  // namespace quibrel

@@ -39,6 +39,17 @@ KeypadPage::KeypadPage(QWidget* parent) : QWidget(parent) {
   transmit_button_ =
       MakeButton("TransmitKeypadButton", LangText("Keys", "Upload", "Upload"), QStyle::SP_ArrowUp);
   transmit_button_->setEnabled(false);
+  receive_button_ = MakeButton("ReceiveKeypadButton", LangText("Keys", "Download", "Download"),
+                               QStyle::SP_ArrowDown);
+  // Enabled by the exchange commands once the first scale search has ended.
+  receive_button_->setEnabled(false);
+  to_card_button_ = MakeButton("KeypadToCardButton", LangText("Keys", "Save", "Save"),
+                               QStyle::SP_DialogSaveButton);
+  from_card_button_ = MakeButton("KeypadFromCardButton", LangText("Keys", "Load", "Load"),
+                                 QStyle::SP_DialogOpenButton);
+  // The card commands enable them once they are attached.
+  to_card_button_->setEnabled(false);
+  from_card_button_->setEnabled(false);
 
   auto* toolbar = new QWidget(this);
   toolbar->setObjectName("KeysToolBar");
@@ -49,6 +60,10 @@ KeypadPage::KeypadPage(QWidget* parent) : QWidget(parent) {
   toolbar_layout_->addWidget(clear_button_);
   toolbar_layout_->addWidget(ToolBarSeparator(toolbar));
   toolbar_layout_->addWidget(transmit_button_);
+  toolbar_layout_->addWidget(receive_button_);
+  toolbar_layout_->addWidget(ToolBarSeparator(toolbar));
+  toolbar_layout_->addWidget(to_card_button_);
+  toolbar_layout_->addWidget(from_card_button_);
   toolbar_layout_->addStretch(1);
 
   keypads_grid_ = new KeypadsGrid(this);

@@ -68,6 +68,11 @@ class KeypadPage : public QWidget {
   // Sends the goods, ticket and keypad files to the scales; enabled once the first scale search
   // has ended.
   QToolButton* TransmitKeypadButton() const { return transmit_button_; }
+  // Brings the goods, ticket and keypad files from one scale.
+  QToolButton* ReceiveKeypadButton() const { return receive_button_; }
+  // Save the three files to a memory card, and load them from one; enabled by the card commands.
+  QToolButton* KeypadToCardButton() const { return to_card_button_; }
+  QToolButton* KeypadFromCardButton() const { return from_card_button_; }
   QToolButton* AddLayoutButton() const { return add_layout_button_; }
   QToolButton* DeleteLayoutButton() const { return delete_layout_button_; }
   KeypadsGrid* LayoutsGrid() const { return keypads_grid_; }
@@ -88,6 +93,9 @@ class KeypadPage : public QWidget {
   QToolButton* autofill_button_;
   QToolButton* clear_button_;
   QToolButton* transmit_button_;
+  QToolButton* receive_button_;
+  QToolButton* to_card_button_;
+  QToolButton* from_card_button_;
   QToolButton* add_layout_button_;
   QToolButton* delete_layout_button_;
   KeypadsGrid* keypads_grid_;

@@ -64,11 +64,22 @@ TotalsPage::TotalsPage(QWidget* parent) : QWidget(parent) {
                                   QStyle::SP_TrashIcon);
   export_button_ = MakeToolButton(this, "ExportTotalsButton", LangText("Totals", "Export", "Export"),
                               QStyle::SP_FileDialogContentsView);
+  download_button_ = MakeToolButton(this, "DownloadTotalsButton",
+                                    LangText("Totals", "Download", "Download"),
+                                    QStyle::SP_ArrowDown);
+  download_button_->setEnabled(false);
+  load_button_ = MakeToolButton(this, "LoadTotalsButton", LangText("Totals", "Load", "Read"),
+                                QStyle::SP_DialogOpenButton);
+  // Enabled once the card commands are attached.
+  load_button_->setEnabled(false);
   auto* toolbar = new QWidget(this);
   toolbar->setObjectName("TotalsToolBar");
   toolbar_layout_ = new QHBoxLayout(toolbar);
   toolbar_layout_->setContentsMargins(0, 0, 0, 0);
   toolbar_layout_->setSpacing(2);
+  toolbar_layout_->addWidget(download_button_);
+  toolbar_layout_->addWidget(load_button_);
+  toolbar_layout_->addWidget(ToolBarSeparator(toolbar));
   toolbar_layout_->addWidget(export_button_);
   toolbar_layout_->addWidget(delete_button_);
   toolbar_layout_->addStretch(1);

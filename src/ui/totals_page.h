@@ -47,8 +47,12 @@ class TotalsPage : public QWidget {
   // Empties the four period fields and the search text, so the whole table shows; done before
   // totals are brought in from a scale or a card.
   void ClearFilter();
-  // The toolbar, for the commands that bring totals in.
+  // The toolbar.
   QHBoxLayout* ToolBarLayout() const { return toolbar_layout_; }
+  // Collects the totals of the chosen scales; enabled once the first scale search has ended.
+  QToolButton* DownloadTotalsButton() const { return download_button_; }
+  // Reads the totals a scale left on a memory card; enabled by the card commands.
+  QToolButton* LoadTotalsButton() const { return load_button_; }
 
   void ChangeTotalsFilter();
   void TotalsSearchComboChange(int position);
@@ -87,6 +91,8 @@ class TotalsPage : public QWidget {
   TotalsModel* model_;
   QTableView* grid_;
   QHBoxLayout* toolbar_layout_;
+  QToolButton* download_button_;
+  QToolButton* load_button_;
   QToolButton* delete_button_;
   QToolButton* export_button_;
   MomentEdit* date1_;

@@ -2,7 +2,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "app/shell.h"
@@ -10,7 +15,11 @@
 #include "i18n/ini_file.h"
 #include "support/damaged_base.h"
 #include "support/temp_program_folder.h"
+#include "scalefiles/scale_files.h"
+#include "ui/card_list.h"
 #include "ui/elided_label.h"
+#include "ui/goods_page.h"
+#include "ui/products_grid.h"
 #include "ui/main_window.h"
 #include "ui/settings_page.h"
 #include "workspace/workspace.h"
@@ -277,6 +286,44 @@ TEST_F(StartUpTest, ClosingCompactsTheBaseAndKeepsItsGoods) {
   reopened.Open(path);
   EXPECT_EQ(reopened.Goods().RecordCount(), 1);
   shell_.reset();
+}
+
+}  // namespace
+}  // namespace quibrel
+
+namespace quibrel {
+namespace {
+
+// The card dialog is made at start-up, and a load from the card rebuilds the window from the
+// base: a goods list that was empty at start shows the goods read from the card.
+TEST_F(StartUpTest, ALoadFromTheCardReopensTheBase) {
+  Start();
+  TCardList* list = shell_->CardList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->objectName(), "CardList");
+  EXPECT_FALSE(list->isVisible());
+  GoodsPage* goods_page = window_->BaseSheet();
+  ASSERT_FALSE(goods_page->Grid()->isEnabled());
+
+  QTemporaryDir card;
+  RowSet& goods = workspace_->base().Goods();
+  goods.Append();
+  goods.SetFieldValue("PLU", 7);
+  goods.SetFieldValue("ZirkName1", "PLUMS");
+  ASSERT_TRUE(goods.Post());
+  MakeBaseFile(*workspace_);
+  ASSERT_TRUE(QFile::copy(folder_->Path("Export/products.dat"), card.filePath("products.dat")));
+  goods.Delete();
+  list->SetVolumeFinder([&] { return QVector<RemovableVolume>{{card.path(), "", "sdz1"}}; });
+  QTimer::singleShot(0, list, [list] {
+    QTRY_VERIFY(list->isVisible());
+    list->SaveButton()->click();
+  });
+  goods_page->ProductsFromCardButton()->click();
+
+  EXPECT_EQ(goods.RecordCount(), 1);
+  EXPECT_TRUE(goods_page->Grid()->isEnabled());
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join("; ").toStdString();
 }
 
 }  // namespace

@@ -76,7 +76,11 @@ TEST_F(BridgeLab, PublishesThirtyFourByteRepliesExceptFromTheOwnAddress) {
                         {"10.77.1.12", {"10.77.1.11", "10.77.1.15"}}};
   for (const Case& c : cases) {
     TScalesThread search;
-    search.StartScalesSearch(LabOptions(c.own_ip));
+    // One cycle only: a second one stopped at once would leave late replies on the shared port
+    // for the next case's search.
+    ScalesSearchOptions options = LabOptions(c.own_ip);
+    options.max_cycles = 1;
+    search.StartScalesSearch(options);
     ASSERT_GE(search.WaitForCycles(1, kPatience), 1);
     search.StopScalesSearch();
     const ScalesSnapshot found = search.Scales();
@@ -176,6 +180,9 @@ TEST_F(BridgeLab, NoNetworkSkipsBroadcastsButAsksListedAddressesOverPointToPoint
     const int router_before = behind_router.datagrams();
     ScalesSearchOptions options = LabOptions(c.own_ip);
     options.listed_addresses = c.listed;
+    // One cycle only: a second one stopped at once could still reach a scale after the counts of
+    // the next case were taken.
+    options.max_cycles = 1;
     TScalesThread search;
     search.StartScalesSearch(options);
     ASSERT_GE(search.WaitForCycles(1, kPatience), 1) << c.name;

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "protocol/com_unit.h"
+#include "protocol/exchange_stop.h"
 #include "protocol/emulator_process.h"
 #include "protocol/scale_link.h"
 #include "exchange/upload.h"
@@ -84,6 +85,34 @@ TEST_F(PanelPicturesTest, TroubleShootingWaitsForCloseAndOffersHelp) {
   EXPECT_EQ(help.at(0).at(0).toString(), "Tips\\Connection");
   EXPECT_FALSE(panel.isVisible());
   EXPECT_TRUE(workspace().MessageList.isEmpty());
+}
+
+// During a transfer Stop stands under the text, the bar keeps its place in the text area, and the
+// panel is application-modal; the modal form and the end of the exchange take Stop away again.
+TEST_F(PanelPicturesTest, StopStandsUnderTheLinesDuringATransfer) {
+  TMessagePanel panel;
+  QuickPanelSink sink(panel);
+  StopRequest stop;
+  sink.BeginExchange(&stop);
+  sink.OfferStop(true);
+  sink.ShowLine("Uploading data (Deli counter <127.0.0.1>)", kProgressColour);
+  sink.ShowProgress(10);
+  sink.SetProgress(4);
+  EXPECT_TRUE(panel.isModal() || panel.windowModality() == Qt::ApplicationModal);
+  ASSERT_TRUE(panel.StopButton()->isVisible());
+  EXPECT_EQ(panel.StopButton()->text(), "Stop");
+  EXPECT_GE(panel.StopButton()->y(), panel.Label()->geometry().bottom());
+  EXPECT_LE(panel.ProgressBar()->geometry().bottom(), panel.Label()->geometry().bottom());
+  EXPECT_LE(panel.StopButton()->geometry().bottom(), panel.height());
+  sink.Save("upload-with-stop");
+  panel.StopButton()->click();
+  EXPECT_TRUE(stop.Requested());
+
+  sink.EndExchange();
+  EXPECT_FALSE(panel.StopButton()->isVisible());
+  stop.Clear();
+  panel.StopButton()->click();  // no exchange: the button is not heard
+  EXPECT_FALSE(stop.Requested());
 }
 
 }  // namespace

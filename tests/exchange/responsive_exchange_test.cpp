@@ -213,7 +213,8 @@ TEST_F(ResponsiveExchangeTest, StopDuringAReplyWaitEndsTheCommandAndTheNextUploa
   EXPECT_TRUE(pressed);
   EXPECT_EQ(sink_->shown.last(), "Stopped by the operator");
   ExpectPutBack();
-  EXPECT_TRUE(scale.ReadFile("products.dat").isEmpty());
+  // Stopped in the goods file's reply wait: the keypad file, two replies later, never went.
+  EXPECT_TRUE(scale.ReadFile("keyboard.dat").isEmpty());
 
   Upload([&](qint64) { return commands_->Busy(); });
   EXPECT_EQ(sink_->shown.last(), "Uploading completed (New <127.0.42.3>)");

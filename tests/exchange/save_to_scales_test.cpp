@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <vector>
 
 #include "discovery/scales_thread.h"
 #include "protocol/emulator_process.h"
@@ -16,7 +17,9 @@
 #include "ui/keypad_page.h"
 #include "ui/main_window.h"
 #include "ui/scales_form.h"
+#include "ui/totals_page.h"
 #include "exchange/upload_fixture.h"
+#include "support/when_shown.h"
 
 namespace quibrel {
 namespace {
@@ -65,6 +68,12 @@ class SaveToScalesTest : public testing::UploadTest {
 
   QToolButton* GoodsButton() { return window_.BaseSheet()->TransmitProductsButton(); }
   QToolButton* KeypadButton() { return window_.KeysSheet()->TransmitKeypadButton(); }
+  // The five exchange buttons of the window.
+  std::vector<QToolButton*> ExchangeButtons() {
+    return {GoodsButton(), KeypadButton(), window_.BaseSheet()->ReceiveProductsButton(),
+            window_.KeysSheet()->ReceiveKeypadButton(),
+            window_.TotalsSheet()->DownloadTotalsButton()};
+  }
 
   // Runs one search cycle and lets Timer1 see it.
   void SearchOnce(quint16 port, const QStringList& addresses) {
@@ -75,14 +84,7 @@ class SaveToScalesTest : public testing::UploadTest {
 
   // When the selection dialog shows: act on it.
   void WhenDialogShows(std::function<void(TScalesForm&)> act) {
-    auto* poll = new QTimer(form_.get());
-    QObject::connect(poll, &QTimer::timeout, form_.get(), [this, poll, act] {
-      if (!form_->isVisible()) return;
-      poll->stop();
-      poll->deleteLater();
-      act(*form_);
-    });
-    poll->start(10);
+    testing::WhenShown(*form_, [this, act] { act(*form_); });
   }
 
   QStringList SinkLines() const {
@@ -100,16 +102,51 @@ class SaveToScalesTest : public testing::UploadTest {
 };
 
 TEST_F(SaveToScalesTest, ButtonsWaitForTheFirstSearchCycle) {
-  EXPECT_FALSE(GoodsButton()->isEnabled());
-  EXPECT_FALSE(KeypadButton()->isEnabled());
+  for (QToolButton* button : ExchangeButtons()) EXPECT_FALSE(button->isEnabled());
   QSignalSpy ticks(commands_->Timer1(), &QTimer::timeout);
   while (ticks.count() < 2) ASSERT_TRUE(ticks.wait(5000));  // no cycle has ended meanwhile
   EXPECT_FALSE(GoodsButton()->isEnabled());
   EXPECT_TRUE(commands_->Timer1()->isActive());
 
   SearchOnce(0, {});
-  EXPECT_TRUE(KeypadButton()->isEnabled());
+  for (QToolButton* button : ExchangeButtons()) EXPECT_TRUE(button->isEnabled());
   EXPECT_FALSE(commands_->Timer1()->isActive());
+}
+
+TEST_F(SaveToScalesTest, DownloadFromTheKeypadPageBringsAllThreeFilesAndReopensTheBase) {
+  EmulatorProcess scale({"--listen", "127.0.42.21"});
+  ASSERT_TRUE(scale.ok()) << scale.failure().toStdString();
+  for (int plu = 1; plu <= 5; ++plu) AddGoods(plu, QString("Scale %1").arg(plu), "1.00");
+  MakeBaseFile(workspace());
+  MakeZirkFile(workspace());
+  MakeKeypadFileForScales(workspace());
+  scale.WriteFile("products.dat", ReadExport(kGoodsFileName));
+  scale.WriteFile("Zirk.dat", ReadExport(kTicketFileName));
+  scale.WriteFile("keyboard.dat", ReadExport(kKeypadFileName));
+  base().Goods().DeleteAll();
+  AddGoods(77, "Local", "1.00");
+  int reopened = 0;
+  commands_->SetReopenBase([&] { ++reopened; });
+  SearchOnce(scale.port(), {"127.0.42.21"});
+  commands_->SetScalePort(scale.port());
+
+  // Cancel: nothing is asked of the scale, and the base is reopened all the same.
+  WhenDialogShows([](TScalesForm& form) { form.CancelButton()->click(); });
+  window_.KeysSheet()->ReceiveKeypadButton()->click();
+  EXPECT_EQ(reopened, 1);
+  EXPECT_TRUE(form_->CheckMode);
+  EXPECT_EQ(base().Goods().RecordCount(), 1);
+
+  WhenDialogShows([](TScalesForm& form) {
+    form.ToggleItem(0);
+    form.OkButton()->click();
+  });
+  window_.KeysSheet()->ReceiveKeypadButton()->click();
+  EXPECT_EQ(reopened, 2);
+  EXPECT_EQ(base().Goods().RecordCount(), 5);
+  EXPECT_EQ(SinkLines().last(), "Downloading completed (New, IP:127.0.42.21)");
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+  EXPECT_TRUE(thread_.NeedToSearch());
 }
 
 TEST_F(SaveToScalesTest, NoScaleKnownShowsTheTroubleShootingPanel) {

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QDirIterator>
 #include <QFile>
+#include <QHeaderView>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRegularExpression>
@@ -165,9 +166,12 @@ QByteArray MarkedPack() {
 TEST(LanguagePackTest, EveryCaptionOfTheWindowComesFromTheLanguagePack) {
   testing::TempProgramFolder folder(false);
   folder.WriteFile("Languages/MARK/Lang.dat", MarkedPack());
-  QByteArray settings = "[Global]\nLanguage=MARK\n[Serial]\n";
-  for (int n = 1; n <= 9; ++n) settings += "COM" + QByteArray::number(n) + "=/dev/null/none\n";
-  folder.WriteFile("System/terminal.ini", settings);
+  // The label preview draws in the language folder's own fonts.
+  const QDir english(testing::BuiltProgramFolder() + "/Languages/ENG");
+  for (const QString& font : english.entryList({"font*.bmp"}, QDir::Files)) {
+    QFile::copy(english.filePath(font), folder.Path("Languages/MARK/" + font));
+  }
+  folder.WriteSettings("[Global]\nLanguage=MARK\n");
   Workspace workspace(folder.folder());
   MainWindow window;
   Shell shell(workspace, window);
@@ -199,7 +203,8 @@ TEST(LanguagePackTest, EveryCaptionOfTheWindowComesFromTheLanguagePack) {
     } else if (const auto* label = qobject_cast<const QLabel*>(widget)) {
       check(widget, "text", label->text());
     } else if (const auto* view = qobject_cast<const QTableView*>(widget);
-               view != nullptr && view->model() != nullptr) {
+               view != nullptr && view->model() != nullptr &&
+               !view->horizontalHeader()->isHidden()) {
       for (int column = 0; column < view->model()->columnCount(); ++column) {
         check(widget, "column", view->model()->headerData(column, Qt::Horizontal).toString());
       }

@@ -28,6 +28,7 @@ void RecordingStatusSink::ProcessEvents() {
 
 void RecordingStatusSink::Pause(int milliseconds) {
   calls_.push_back(Call{Kind::kPause, {}, {}, {}, {}, false, 0, 0, milliseconds});
+  if (on_pause) on_pause();
 }
 
 void RecordingStatusSink::ShowProgress(int total) {

@@ -58,6 +58,8 @@ class RecordingStatusSink : public StatusSink {
 
   // Called inside a modal message, before it returns: what the operator would be looking at.
   std::function<void(const Call&)> on_modal;
+  // Called at every pause, while the command waits: what the operator could do meanwhile.
+  std::function<void()> on_pause;
 
  private:
   std::vector<Call> calls_;

@@ -15,7 +15,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: scale-emulator [--dir DIR] [--listen ADDRESS] [--port N] [--family N]\n"
     "                      [--serial [DEVICE]] [--silent] [--short-replies] [--refuse-goods]\n"
-    "                      [--close-after N] [--lie-length] [--delay MS] [--totals N]\n"
+    "                      [--close-after N] [--silent-after N] [--lie-length] [--delay MS]\n"
+    "                      [--totals N]\n"
     "\n"
     "  --dir DIR          folder of the scale's files (default: a new temporary folder)\n"
     "  --listen ADDRESS   address for UDP and TCP (default 127.0.0.1)\n"
@@ -27,6 +28,7 @@ constexpr const char* kUsage =
     "  --refuse-goods     refuse the goods file (reply code 0x43)\n"
     "  --close-after N    close the connection after answering N blocks (serial: go deaf\n"
     "                     until the next Hello)\n"
+    "  --silent-after N   answer N blocks, then no block request until the next Hello\n"
     "  --lie-length       block replies announce 16 file bytes more than they carry\n"
     "  --delay MS         delay every reply\n"
     "  --totals N         write a Totals.dat of N records (PLUs from products.dat if present)\n";
@@ -81,6 +83,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--close-after") {
       if (!ReadNumber(args, i, 0, 65535, &number)) return Usage("--close-after needs a count");
       options.close_after = number;
+    } else if (arg == "--silent-after") {
+      if (!ReadNumber(args, i, 0, 65535, &number)) return Usage("--silent-after needs a count");
+      options.silent_after = number;
     } else if (arg == "--lie-length") {
       options.lie_length = true;
     } else if (arg == "--delay") {

@@ -257,7 +257,10 @@ std::vector<ScaleEmulator::Reply> ScaleEmulator::Consume(Session& session,
     // A garbled request goes unanswered, as if the scale had not heard it.
     if (!ChecksumHolds(frame)) continue;
     const std::uint8_t cmd = Byte(frame, 5);
-    if (cmd == kCmdHello) session.closed = false;
+    if (cmd == kCmdHello) {
+      session.closed = false;
+      if (options_.silent_after >= 0) session.blocks_answered = 0;
+    }
     if (session.closed) continue;
     if (options_.silent && cmd != kCmdDiscover) continue;
     const bool block = cmd == kCmdPutBlock || cmd == kCmdGetBlock;
@@ -266,10 +269,14 @@ std::vector<ScaleEmulator::Reply> ScaleEmulator::Consume(Session& session,
       session.closed = true;
       return replies;
     }
+    if (block && options_.silent_after >= 0 && session.blocks_answered >= options_.silent_after) {
+      continue;  // fallen silent until the next connection (serial: the next Hello)
+    }
     QByteArray answer = Answer(frame);
     if (answer.isEmpty()) continue;
     if (options_.short_replies && cmd != kCmdDiscover) answer.truncate(kFrameHeaderLength);
     replies.push_back({answer, false});
+    if (block && options_.silent_after >= 0) ++session.blocks_answered;
     if (block && options_.close_after >= 0 && ++session.blocks_answered >= options_.close_after) {
       replies.back().close_after = true;
       session.closed = true;

@@ -28,6 +28,7 @@ struct Options {
   bool short_replies = false;
   bool refuse_goods = false;
   int close_after = -1;  // blocks answered per connection before it is closed; -1: never
+  int silent_after = -1;  // blocks answered per connection before it falls silent; -1: never
   bool lie_length = false;
   int delay_ms = 0;
 };
