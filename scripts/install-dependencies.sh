@@ -8,8 +8,8 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite qt6-qpa-plugins libgl-dev
   libjpeg62-turbo-dev libxlsxwriter-dev libzip-dev zlib1g-dev xfonts-terminus libcsv-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  iproute2 util-linux sqlite3 xvfb xauth fonts-dejavu-core fonts-liberation2
-  python3-docx zbar-tools
+  libsqlite3-dev iproute2 util-linux sqlite3 xvfb xauth fonts-dejavu-core fonts-liberation2
+  python3-docx python3-openpyxl zbar-tools
 )
 
 missing=()

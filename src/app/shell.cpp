@@ -32,6 +32,7 @@
 #include "ui/scales_form.h"
 #include "ui/scales_group.h"
 #include "ui/settings_page.h"
+#include "ui/totals_page.h"
 #include "ui/ticket_preview.h"
 #include "ui/ticket_settings_panel.h"
 #include "ui/translate_interface.h"
@@ -48,6 +49,7 @@ Shell::Shell(Workspace& workspace, MainWindow& window)
   connect(window_.PageControl(), &QTabWidget::currentChanged, this, &Shell::PageChanged);
   connect(&window_, &MainWindow::Closing, this, &Shell::ShutDown, Qt::DirectConnection);
   window_.BaseSheet()->Attach(workspace_);
+  window_.TotalsSheet()->Attach(workspace_);
   connect(window_.BaseSheet(), &GoodsPage::PreviewRedrawRequested, this, &Shell::RedrawPreview);
   window_.KeysSheet()->Attach(workspace_);
   window_.SettingsSheet()->ManagerGroup()->Attach(*database_manager_);
@@ -100,12 +102,17 @@ void Shell::StartUp() {
   malloc_trim(0);
   message_panel_ = std::make_unique<TMessagePanel>(&window_);
   status_ = std::make_unique<PanelStatusSink>(*message_panel_);
+  window_.TotalsSheet()->SetStatus(status_.get());
   connect(message_panel_.get(), &TMessagePanel::HelpRequested, help_window_.get(),
           &HelpWindow::ShowTopic);
   scales_form_ = std::make_unique<TScalesForm>(workspace_.base(), &window_);
   exchange_ = std::make_unique<ExchangeCommands>(workspace_, *scales_thread_, *scales_form_,
                                                  *status_);
   exchange_->Attach(window_);
+  // Totals brought in show at once: the totals page's filter is emptied first.
+  TotalsPage* totals = window_.TotalsSheet();
+  exchange_->SetTotalsPageHooks([totals] { totals->ClearFilter(); },
+                                [totals] { totals->SetDeleteTotalsButton(); });
   // A download (or its Cancel) reloads everything from the base, as the window's start does.
   exchange_->SetReopenBase([this] { OpenDataBase(); });
   goods_csv_ = std::make_unique<GoodsCsvCommands>(workspace_, *window_.BaseSheet(), *status_);
@@ -113,6 +120,8 @@ void Shell::StartUp() {
   card_ = std::make_unique<CardCommands>(workspace_, *card_list_, *status_);
   card_->SetReopen([this] { OpenDataBase(); });
   card_->SetBusyElsewhere([this] { return exchange_->Busy(); });
+  card_->SetTotalsPageSteps({[totals] { totals->ClearFilter(); },
+                             [totals] { totals->SetDeleteTotalsButton(); }});
   card_->Attach(window_);
   // Settings that could not be written, also during the start-up just run, are reported once the
   // panel exists.
@@ -147,6 +156,7 @@ void Shell::OpenDataBase() {
     window_.BaseSheet()->DisableGoodsWhenEmpty();
     window_.KeysSheet()->FillKeypad(kFallbackLayout);
     window_.BaseSheet()->FillSearchChooser();
+    window_.TotalsSheet()->FillSearchChooser();
     help_window_->SetHelpFolder(HelpFolderOf(workspace_.language().LangDir()));
     window_.SettingsSheet()->DatabaseLabel()->SetFullText(workspace_.Database());
     ticket->LoadLabelSettings();
@@ -176,6 +186,7 @@ void Shell::PageChanged(int index) {
       window_.SettingsSheet()->ScalesGroup()->RefreshScalesList();
     }
     if (index == MainWindow::kKeypadPage) window_.BaseSheet()->ClearSearch();
+    if (index == MainWindow::kTotalsPage) window_.TotalsSheet()->SetDeleteTotalsButton();
   });
 }
 

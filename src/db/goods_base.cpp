@@ -181,6 +181,8 @@ int GoodsBase::DuplicatePluCount(qint64 plu, qint64 id) {
 
 GoodsBase::Transaction::Transaction(GoodsBase& base, std::initializer_list<RowSet*> row_sets)
     : base_(base), row_sets_(row_sets) {
+  // A count of the totals running on another connection would hold the commit up.
+  base_.totals_.Changing();
   if (!base_.connection_.transaction()) {
     throw QuibrelError(QStringLiteral("The goods base could not start a change: %1")
                            .arg(base_.connection_.lastError().text()));
@@ -196,6 +198,7 @@ void GoodsBase::Transaction::Commit() {
   }
   done_ = true;
   for (RowSet* row_set : row_sets_) row_set->EnableControls();
+  base_.totals_.Changed();
 }
 
 GoodsBase::Transaction::~Transaction() {

@@ -1,6 +1,6 @@
 -- The template goods base. A new base is always a copy of this file; the program never creates or
--- alters tables, and never adds or removes ticket line rows. Keypad layouts are added and deleted
--- together with their 33 key rows.
+-- alters tables (it only adds missing totals indexes), and never adds or removes ticket line rows.
+-- Keypad layouts are added and deleted together with their 33 key rows.
 
 CREATE TABLE Products (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -64,4 +64,15 @@ CREATE TABLE Totals (
   Last TEXT,
   Read TEXT
 );
+-- The totals view filters and sorts on every shown column; opening a base adds any of these
+-- indexes it lacks.
+CREATE INDEX TotalsScales ON Totals (Scales);
+CREATE INDEX TotalsPLU ON Totals (PLU);
+CREATE INDEX TotalsName ON Totals (Name);
+CREATE INDEX TotalsType ON Totals (Type);
+CREATE INDEX TotalsDayWeight ON Totals (DayWeight);
+CREATE INDEX TotalsDayNum ON Totals (DayNum);
+CREATE INDEX TotalsMonthWeight ON Totals (MonthWeight);
+CREATE INDEX TotalsMonthNum ON Totals (MonthNum);
+CREATE INDEX TotalsLast ON Totals (Last);
 CREATE INDEX TotalsRead ON Totals (Read);

@@ -5,12 +5,32 @@
 #include <QSqlQuery>
 
 #include "core/quibrel_error.h"
+#include "db/text_folding.h"
 #include "db/row_set.h"
 
 namespace quibrel {
 
 namespace {
 constexpr char kDateFormat[] = "yyyy-MM-dd HH:mm:ss";
+
+// One index per column the view filters or sorts on; ID order needs none. The names are ours,
+// so an index already present under the same name is left as it is.
+constexpr const char* kIndexedColumns[] = {"Scales",      "PLU",      "Name", "Type",
+                                           "DayWeight",   "DayNum",   "MonthWeight",
+                                           "MonthNum",    "Last",     "Read"};
+
+void AddMissingIndexes(const QSqlDatabase& connection) {
+  QSqlQuery query(connection);
+  for (const char* column : kIndexedColumns) {
+    // Column names are our own constants, never text from outside.
+    const QString statement =
+        QStringLiteral("CREATE INDEX IF NOT EXISTS Totals%1 ON Totals (%1)").arg(column);
+    if (!query.exec(statement)) {
+      throw QuibrelError(QStringLiteral("The totals could not be indexed: %1")
+                             .arg(query.lastError().text()));
+    }
+  }
+}
 }  // namespace
 
 const QStringList& TotalsTable::Fields() {
@@ -29,6 +49,8 @@ QDateTime TotalsTable::DateFromText(const QString& text) {
 }
 
 void TotalsTable::Open(const QSqlDatabase& connection) {
+  AddMissingIndexes(connection);
+  RegisterTextFolding(connection);
   connection_ = connection;
   emit RowsChanged();
 }
@@ -46,6 +68,16 @@ qint64 TotalsTable::Count() const {
         QStringLiteral("The totals could not be counted: %1").arg(query.lastError().text()));
   }
   return query.value(0).toLongLong();
+}
+
+bool TotalsTable::IsEmpty() const {
+  if (!connection_.isOpen()) return true;
+  QSqlQuery query(connection_);
+  if (!query.exec(QStringLiteral("SELECT 1 FROM Totals LIMIT 1"))) {
+    throw QuibrelError(
+        QStringLiteral("The totals could not be read: %1").arg(query.lastError().text()));
+  }
+  return !query.next();
 }
 
 void TotalsTable::Append(const TotalsRecord& record) {

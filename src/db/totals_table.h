@@ -36,12 +36,15 @@ class TotalsTable : public QObject {
   static QString DateText(const QDateTime& when);
   static QDateTime DateFromText(const QString& text);
 
+  // Adds the indexes the totals view filters and sorts on when the base lacks them (a base made
+  // from an older template), and registers the search function. Throws QuibrelError.
   void Open(const QSqlDatabase& connection);
   void Close();
   bool IsActive() const { return connection_.isOpen(); }
 
   qint64 Count() const;
-  bool IsEmpty() const { return Count() == 0; }
+  // Looks at one row at most, so it stays quick on millions.
+  bool IsEmpty() const;
   // Appends inside the caller's transaction, if any. Throws QuibrelError.
   void Append(const TotalsRecord& record);
   // Appends many with one prepared statement, inside the caller's transaction if any.
@@ -50,11 +53,18 @@ class TotalsTable : public QObject {
   // All records in table order; for tests and small exports.
   QVector<TotalsRecord> ReadAll() const;
 
+  QSqlDatabase& connection() { return connection_; }
+  // The base file, for readers that need a connection of their own (counts on another thread).
+  QString Path() const { return connection_.databaseName(); }
+
   // Tells views that rows came or went.
   void Changed() { emit RowsChanged(); }
+  // Tells readers on other connections to let go: the base is about to be written in bulk.
+  void Changing() { emit AboutToChange(); }
 
  signals:
   void RowsChanged();
+  void AboutToChange();
 
  private:
   QSqlDatabase connection_;
