@@ -182,7 +182,10 @@ void TotalsPage::FitColumns() {
   const QFontMetrics metrics = grid_->fontMetrics();
   QList<int> widths;
   for (int column = 0; column < model_->columnCount(); ++column) {
-    widths << metrics.horizontalAdvance(QLatin1Char('0')) * kColumnChars[column] + 12;
+    // The name column only needs its title: it gets the rest anyway.
+    widths << (column == kNameColumn
+                   ? 0
+                   : metrics.horizontalAdvance(QLatin1Char('0')) * kColumnChars[column] + 12);
   }
   FitColumnsToTitles(*grid_, {kNameColumn}, widths);
 }

@@ -94,6 +94,9 @@ class Walker {
   void CheckHeader(QHeaderView* header) {
     if (header->model() == nullptr || header->orientation() != Qt::Horizontal) return;
     const int visible_end = header->viewport()->width();
+    // A grid wider than the page shows its last columns nowhere.
+    CheckUncut(header, header->model()->headerData(header->logicalIndexAt(visible_end - 1),
+                                                   Qt::Horizontal).toString());
     for (int logical = 0; logical < header->count(); ++logical) {
       if (header->isSectionHidden(logical)) continue;
       const QString title =
