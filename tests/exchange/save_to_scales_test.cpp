@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -12,6 +13,7 @@
 #include "discovery/scales_thread.h"
 #include "protocol/emulator_process.h"
 #include "scalefiles/scale_files.h"
+#include "totals/totals_model.h"
 #include "ui/exchange_commands.h"
 #include "ui/goods_page.h"
 #include "ui/keypad_page.h"
@@ -147,6 +149,33 @@ TEST_F(SaveToScalesTest, DownloadFromTheKeypadPageBringsAllThreeFilesAndReopensT
   EXPECT_EQ(SinkLines().last(), "Downloading completed (New, IP:127.0.42.21)");
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
   EXPECT_TRUE(thread_.NeedToSearch());
+}
+
+// Totals brought in all show: the totals page's filter is emptied before the download, and its
+// delete command follows the list it shows afterwards.
+TEST_F(SaveToScalesTest, TotalsDownloadEmptiesTheTotalsFilterAndTheDeleteCommandFollowsTheList) {
+  EmulatorProcess scale({"--listen", "127.0.42.22", "--totals", "4"});
+  ASSERT_TRUE(scale.ok()) << scale.failure().toStdString();
+  TotalsPage* totals = window_.TotalsSheet();
+  totals->Attach(workspace());
+  totals->FillSearchChooser();
+  commands_->SetTotalsPageHooks([totals] { totals->ClearFilter(); },
+                                [totals] { totals->SetDeleteTotalsButton(); });
+  totals->SearchEdit()->setText("999999");  // a PLU no row has
+  totals->SetDeleteTotalsButton();
+  EXPECT_FALSE(totals->DeleteButton()->isEnabled());
+  SearchOnce(scale.port(), {"127.0.42.22"});
+  commands_->SetScalePort(scale.port());
+
+  WhenDialogShows([](TScalesForm& form) {
+    form.ToggleItem(0);
+    form.OkButton()->click();
+  });
+  totals->DownloadTotalsButton()->click();
+  EXPECT_TRUE(totals->SearchEdit()->text().isEmpty());
+  EXPECT_EQ(totals->Model()->rowCount(), 4);
+  EXPECT_TRUE(totals->DeleteButton()->isEnabled());
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
 
 TEST_F(SaveToScalesTest, NoScaleKnownShowsTheTroubleShootingPanel) {
