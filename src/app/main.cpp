@@ -12,7 +12,6 @@ int main(int argc, char** argv) {
   quibrel::Shell shell(workspace, window);
   quibrel::CloseWindowOnTerminationSignals(&window, [&] { shell.SetUnattendedShutDown(true); });
   shell.StartUp();
-  window.show();
-  window.Centre();
+  window.ShowPlaced(workspace.IniFileRef());
   return app.exec();
 }

@@ -162,6 +162,8 @@ void Shell::OpenDataBase() {
     ticket->LoadLabelSettings();
     RedrawPreview();
     window_.BaseSheet()->EnableGoodsWhenNotEmpty();
+    // Every caption is in place now: the window's minimum follows them.
+    window_.FitCaptions();
     workspace_.flRefresh = true;
     scales_thread_->StartScalesSearch(SearchOptionsFor(workspace_));
   });
@@ -189,6 +191,7 @@ void Shell::PageChanged(int index) {
 }
 
 void Shell::ShutDown() {
+  window_.StorePlacement(workspace_.IniFileRef());
   if (message_panel_) {
     workspace_.MessageList.append(LangText("Text", "Closing", "Saving database..."));
     message_panel_->ShowMessageWindow(100, 50, kSuccessColour, Qt::black, Qt::AlignHCenter, false,

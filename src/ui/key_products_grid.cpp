@@ -9,6 +9,7 @@
 #include "db/goods_rules.h"
 #include "db/row_set.h"
 #include "db/row_set_model.h"
+#include "ui/grid_columns.h"
 #include "ui/keypad_picture.h"
 
 namespace quibrel {
@@ -24,7 +25,6 @@ KeyProductsGrid::KeyProductsGrid(QWidget* parent) : QTableView(parent) {
   setDragDropMode(QAbstractItemView::NoDragDrop);
   horizontalHeader()->setSectionsClickable(false);
   horizontalHeader()->setHighlightSections(false);
-  horizontalHeader()->setStretchLastSection(true);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
   verticalHeader()->setVisible(false);
@@ -42,8 +42,8 @@ void KeyProductsGrid::SetRowSet(RowSet& goods) {
   QItemSelectionModel* old_selection = selectionModel();
   setModel(model_);
   delete old_selection;
-  const int widths[kGoodsColumnCount] = {70, 190, 180, 70, 80, 70};
-  for (int i = 0; i < kGoodsColumnCount; ++i) setColumnWidth(i, widths[i]);
+  // The two name columns take the width the others leave.
+  FitColumnsToTitles(*this, {1, 2}, {70, 190, 180, 70, 80, 70});
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           &KeyProductsGrid::CurrentRowChanged);
   connect(&goods, &RowSet::AfterScroll, this, &KeyProductsGrid::FollowRowSet);

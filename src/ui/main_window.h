@@ -8,6 +8,7 @@ class QToolButton;
 namespace quibrel {
 
 class GoodsPage;
+class IniFile;
 class KeypadPage;
 class TotalsPage;
 class SettingsPage;
@@ -29,8 +30,18 @@ class MainWindow : public QMainWindow {
   SettingsPage* SettingsSheet() const { return settings_page_; }
   QToolButton* HelpButton() const { return help_button_; }
 
-  // Centres the window on its screen.
-  void Centre();
+  // The client size the window opens at on a screen with this free area: large enough for every
+  // caption, no larger than the area leaves once the window's frame and title are drawn.
+  QSize OpeningSize(const QRect& available) const;
+  // The smallest size that shows every caption whole, taken again after the captions changed
+  // (another language); the window grows to it when it is smaller.
+  void FitCaptions();
+  // Shows the window where terminal.ini [Window] says it was, when that still fits a screen;
+  // otherwise at the opening size, centred.
+  void ShowPlaced(const IniFile& ini);
+  // Stores the window's size and position in terminal.ini [Window]; a window never shown has
+  // none to store.
+  void StorePlacement(IniFile& ini) const;
 
  signals:
   // Emitted from the close handler, before the window closes; connected directly, so the

@@ -13,6 +13,7 @@
 #include "db/goods_rules.h"
 #include "db/row_set.h"
 #include "db/row_set_model.h"
+#include "ui/grid_columns.h"
 #include "ui/guarded_call.h"
 
 namespace quibrel {
@@ -98,7 +99,6 @@ ProductsGrid::ProductsGrid(QWidget* parent) : QTableView(parent) {
   horizontalHeader()->setSectionsMovable(true);
   horizontalHeader()->setSectionsClickable(true);
   horizontalHeader()->setHighlightSections(false);
-  horizontalHeader()->setStretchLastSection(true);
   horizontalHeader()->setSortIndicatorShown(false);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
@@ -118,8 +118,8 @@ void ProductsGrid::SetRowSet(RowSet& goods) {
   delete old_selection;
   if (model_ != nullptr) model_->deleteLater();
   model_ = model;
-  const int widths[kGoodsColumnCount] = {70, 170, 150, 70, 80, 70};
-  for (int i = 0; i < kGoodsColumnCount; ++i) setColumnWidth(i, widths[i]);
+  // The two name columns take the width the others leave.
+  FitColumnsToTitles(*this, {1, 2}, {70, 170, 150, 70, 80, 70});
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           Guarded(this, [this](const QModelIndex& current, const QModelIndex& previous) {
             CurrentRowChanged(current, previous);

@@ -7,6 +7,7 @@
 
 #include "db/row_set.h"
 #include "db/row_set_model.h"
+#include "ui/grid_columns.h"
 #include "ui/guarded_call.h"
 
 namespace quibrel {
@@ -86,10 +87,8 @@ void ScalesGrid::SetRowSet(RowSet& scales) {
   model_ = new ScalesModel(scales, this);
   setModel(model_);
   setColumnHidden(0, true);
-  setColumnWidth(1, 300);
-  setColumnWidth(2, 200);
-  setColumnWidth(3, 100);
-  setColumnWidth(4, 200);
+  // Wider only where a language's title needs it.
+  FitColumnsToTitles(*this, {}, {0, 300, 200, 100, 200});
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           Guarded(this, [this](const QModelIndex& current, const QModelIndex& previous) {
             CurrentRowChanged(current, previous);

@@ -18,7 +18,6 @@ SettingsPage::SettingsPage(QWidget* parent)
   groups_layout_->addWidget(manager_group_, 1);
   groups_layout_->addWidget(misc_group_);
   groups_layout_->addWidget(scales_group_, 1);
-  groups_layout_->addStretch(1);
 }
 
 ElidedLabel* SettingsPage::DatabaseLabel() const { return manager_group_->DatabaseLabel(); }

@@ -26,6 +26,7 @@
 #include "i18n/lang_text.h"
 #include "totals/totals_export.h"
 #include "totals/totals_model.h"
+#include "ui/grid_columns.h"
 #include "ui/guarded_call.h"
 #include "ui/moment_edit.h"
 #include "ui/open_as_new_document.h"
@@ -41,6 +42,7 @@ constexpr int kNoLimit = 32767;  // QLineEdit's own maximum
 constexpr int kSearchChoices = 3;
 // Column widths in characters, by column: names and moments need room, numbers little.
 constexpr int kColumnChars[] = {14, 8, 24, 8, 8, 8, 8, 8, 19, 19};
+constexpr int kNameColumn = 2;
 
 // Restores the normal cursor however the command ends.
 class WaitCursor {
@@ -176,14 +178,16 @@ TotalsPage::~TotalsPage() = default;
 
 void TotalsPage::FitColumns() {
   // From the titles and a typical value, never from the rows: measuring them would read them all.
+  // The name column takes the width the others leave, so no column is scrolled out of view.
   const QFontMetrics metrics = grid_->fontMetrics();
-  const QFontMetrics title_metrics = grid_->horizontalHeader()->fontMetrics();
+  QList<int> widths;
   for (int column = 0; column < model_->columnCount(); ++column) {
-    const QString title = model_->headerData(column, Qt::Horizontal).toString();
-    const int width = std::max(metrics.horizontalAdvance(QLatin1Char('0')) * kColumnChars[column] + 12,
-                               title_metrics.horizontalAdvance(title) + 24);
-    grid_->horizontalHeader()->resizeSection(column, width);
+    // The name column only needs its title: it gets the rest anyway.
+    widths << (column == kNameColumn
+                   ? 0
+                   : metrics.horizontalAdvance(QLatin1Char('0')) * kColumnChars[column] + 12);
   }
+  FitColumnsToTitles(*grid_, {kNameColumn}, widths);
 }
 
 void TotalsPage::Attach(Workspace& workspace) {
