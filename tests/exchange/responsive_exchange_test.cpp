@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <memory>
 
 #include "discovery/scales_thread.h"
 #include "exchange/upload_fixture.h"
@@ -106,13 +107,13 @@ class ResponsiveExchangeTest : public testing::UploadTest {
       poll->deleteLater();
       form_->ToggleItem(0);
       auto* ticker = new QTimer(&window_);
-      auto* since = new QElapsedTimer;
+      // Owned by the connection, so it goes with the ticker however the upload ends.
+      auto since = std::make_shared<QElapsedTimer>();
       since->start();
       QObject::connect(ticker, &QTimer::timeout, &window_, [ticker, since, during] {
         if (!during(since->elapsed())) {
           ticker->stop();
           ticker->deleteLater();
-          delete since;
         }
       });
       ticker->start(50);
