@@ -10,6 +10,7 @@
 
 #include "db/goods_base.h"
 #include "keypad/keypad_layouts.h"
+#include "ui/guarded_call.h"
 #include "ui/keypad_page.h"
 #include "workspace/workspace.h"
 
@@ -50,7 +51,7 @@ class LargeBase {
     }
     workspace_->flRefresh = true;
     page_.Attach(*workspace_);
-    page_.SetErrorBox([](const QString&, const QString& text) { qFatal("%s", qPrintable(text)); });
+    SetGuardedErrorBox([](QWidget*, const QString& text) { qFatal("%s", qPrintable(text)); });
     page_.resize(894, 540);
     page_.show();
     page_.FillKeypad(1);
