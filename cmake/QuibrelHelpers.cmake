@@ -44,11 +44,12 @@ function(quibrel_fuzz_target name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
 endfunction()
 
-# quibrel_benchmark(NAME SOURCES ... DEPENDS ...): a Google Benchmark program, run by hand.
+# quibrel_benchmark(NAME SOURCES ... DEPENDS ...): a Google Benchmark program, run by hand, with
+# the shared set-up of bench/support.
 function(quibrel_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} bench_support benchmark::benchmark)
   target_compile_definitions(${name} PRIVATE QUIBREL_BUILT_PROGRAM_DIR="${QUIBREL_PROGRAM_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
 endfunction()
