@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QFile>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "core/status_sink.h"
 #include "exchange/file_senders.h"
@@ -111,15 +112,34 @@ bool WriteGoodsPart(const QString& path) {
   return part.write(whole.read(static_cast<qint64>(kSerialBlocks) * kBlockBytes)) > 0;
 }
 
-// COM1 opened on the emulator's pty.
-bool OpenEmulatorLine(const testing::EmulatorProcess& emulator, ComUnit& com) {
-  SerialDeviceMap map;
-  map.Set(1, emulator.serial_path());
-  com.SetDeviceMap(map);
-  com.ComPort = 1;
-  return !emulator.serial_path().isEmpty() &&
-         com.OpenComm(kCommQueueSize, kCommQueueSize, kCommBaud);
-}
+// A ScaleLink over COM1 on the pty of a scale emulator of its own.
+struct EmulatorPtyLink {
+  // Opens the line; false, with the benchmark skipped, when the emulator or its pty did not.
+  bool Open(benchmark::State& state) {
+    if (!emulator.ok()) {
+      state.SkipWithError(emulator.failure().toStdString().c_str());
+      return false;
+    }
+    SerialDeviceMap map;
+    map.Set(1, emulator.serial_path());
+    com.SetDeviceMap(map);
+    com.ComPort = 1;
+    if (emulator.serial_path().isEmpty() ||
+        !com.OpenComm(kCommQueueSize, kCommQueueSize, kCommBaud)) {
+      state.SkipWithError("the pty did not open");
+      return false;
+    }
+    // The transport takes the line's timings when it is made, so only once the line is open.
+    serial = std::make_unique<SerialTransport>(com, kDefaultReplyTimeoutMs);
+    link.SetTransport(serial.get());
+    return true;
+  }
+
+  testing::EmulatorProcess emulator{{}, true};
+  ComUnit com;
+  std::unique_ptr<SerialTransport> serial;
+  ScaleLink link;
+};
 
 void BM_UploadGoodsTcp(benchmark::State& state) {
   qint64 blocks = 0;
@@ -193,25 +213,18 @@ void BM_SilentScaleReplyWait(benchmark::State& state) {
 BENCHMARK(BM_SilentScaleReplyWait)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void BM_UploadGoodsPty(benchmark::State& state) {
-  testing::EmulatorProcess emulator({}, true);
-  if (emulator.serial_path().isEmpty()) {
-    state.SkipWithError("scale-emulator did not start");
-    return;
-  }
+  EmulatorPtyLink line;
   QTemporaryDir dir;
   const QString path = dir.filePath("part.dat");
-  ComUnit com;
-  if (!WriteGoodsPart(path) || !OpenEmulatorLine(emulator, com)) {
-    state.SkipWithError("the pty did not open");
+  if (!WriteGoodsPart(path)) {
+    state.SkipWithError("the part of the goods file was not written");
     return;
   }
-  SerialTransport serial(com, kDefaultReplyTimeoutMs);
-  ScaleLink link;
-  link.SetTransport(&serial);
+  if (!line.Open(state)) return;
   QuietSink sink;
   TurnGap gap;
   for (auto _ : state) {
-    if (SendFileBlocks(link, sink, path, GoodsSender()) != GoodsResult::kSent) {
+    if (SendFileBlocks(line.link, sink, path, GoodsSender()) != GoodsResult::kSent) {
       state.SkipWithError("the goods file was stopped");
     }
   }
@@ -223,15 +236,9 @@ void BM_UploadGoodsPty(benchmark::State& state) {
 BENCHMARK(BM_UploadGoodsPty)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void BM_BarePutBlockPty(benchmark::State& state) {
-  testing::EmulatorProcess emulator({}, true);
-  ComUnit com;
-  if (!OpenEmulatorLine(emulator, com)) {
-    state.SkipWithError("the pty did not open");
-    return;
-  }
-  SerialTransport serial(com, kDefaultReplyTimeoutMs);
-  ScaleLink link;
-  link.SetTransport(&serial);
+  EmulatorPtyLink line;
+  if (!line.Open(state)) return;
+  ScaleLink& link = line.link;
   const QByteArray block(kBlockBytes, 'b');
   std::uint16_t number = 0;
   for (auto _ : state) {
@@ -290,20 +297,17 @@ void BM_BareGetBlockTcp(benchmark::State& state) {
 BENCHMARK(BM_BareGetBlockTcp)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_DownloadGoodsPty(benchmark::State& state) {
-  testing::EmulatorProcess emulator({}, true);
-  ComUnit com;
-  if (!WriteGoodsPart(emulator.FilePath("products.dat")) || !OpenEmulatorLine(emulator, com)) {
-    state.SkipWithError("the pty did not open");
+  EmulatorPtyLink line;
+  if (!WriteGoodsPart(line.emulator.FilePath("products.dat"))) {
+    state.SkipWithError("the part of the goods file was not written");
     return;
   }
-  SerialTransport serial(com, kDefaultReplyTimeoutMs);
-  ScaleLink link;
-  link.SetTransport(&serial);
+  if (!line.Open(state)) return;
   QuietSink sink;
   QTemporaryDir export_dir;
   for (auto _ : state) {
     const ReceivedFile file =
-        ReceiveFileBlocks(link, sink, export_dir.path(), {"products.dat", kFileGoods, {}});
+        ReceiveFileBlocks(line.link, sink, export_dir.path(), {"products.dat", kFileGoods, {}});
     if (!file.complete) state.SkipWithError("the goods file did not arrive whole");
   }
   state.counters["s_per_block"] =

@@ -52,16 +52,7 @@ class LargeBase {
   GoodsPage page_;
 };
 
-// Made on first use and released before the application object, which its widgets need.
-std::unique_ptr<LargeBase>& BaseHolder() {
-  static std::unique_ptr<LargeBase> base;
-  return base;
-}
-
-LargeBase& Base() {
-  if (!BaseHolder()) BaseHolder() = std::make_unique<LargeBase>();
-  return *BaseHolder();
-}
+LargeBase& Base() { return bench::SharedSetUp<LargeBase>(); }
 
 void DropLast(benchmark::State& state) {
   state.PauseTiming();
@@ -144,13 +135,10 @@ BENCHMARK(BM_ExportToDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 }  // namespace quibrel
 
 int main(int argc, char** argv) {
-  return quibrel::bench::RunBenchmarks(
-      argc, argv, quibrel::bench::BenchApplication::kOffscreen,
-      [] {
+  return quibrel::bench::RunBenchmarksWith<quibrel::LargeBase>(
+      argc, argv, quibrel::bench::BenchApplication::kOffscreen, [] {
         // Prices in the Russian money format, set before the base opens.
         QLocale::setDefault(QLocale("ru_RU"));
         quibrel::FillFormatSettings();
-        quibrel::Base();  // the base is made before any figure is taken
-      },
-      [] { quibrel::BaseHolder().reset(); });
+      });
 }

@@ -47,12 +47,7 @@ class LargeBase {
   KeypadPage page_;
 };
 
-// Made before any figure is taken and released before the application object goes.
-std::unique_ptr<LargeBase>& TheBase() {
-  static std::unique_ptr<LargeBase> base;
-  return base;
-}
-LargeBase& Base() { return *TheBase(); }
+LargeBase& Base() { return bench::SharedSetUp<LargeBase>(); }
 
 // Choosing the other layout in the list: its 33 keys are read by ID and each goods item is found
 // by its PLU.
@@ -93,8 +88,6 @@ BENCHMARK(BM_AutoFill)->Unit(benchmark::kMillisecond);
 }  // namespace quibrel
 
 int main(int argc, char** argv) {
-  return quibrel::bench::RunBenchmarks(
-      argc, argv, quibrel::bench::BenchApplication::kOffscreen,
-      [] { quibrel::TheBase() = std::make_unique<quibrel::LargeBase>(); },
-      [] { quibrel::TheBase().reset(); });
+  return quibrel::bench::RunBenchmarksWith<quibrel::LargeBase>(
+      argc, argv, quibrel::bench::BenchApplication::kOffscreen);
 }
