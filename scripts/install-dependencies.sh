@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-sqlite qt6-qpa-plugins libgl-dev
-  libjpeg62-turbo-dev libxlsxwriter-dev libzip-dev zlib1g-dev xfonts-terminus libcsv-dev
+  libjpeg62-turbo-dev libzip-dev zlib1g-dev xfonts-terminus libcsv-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev iproute2 util-linux sqlite3 xvfb xauth fonts-dejavu-core fonts-liberation2
   python3-docx python3-openpyxl zbar-tools

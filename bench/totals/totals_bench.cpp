@@ -184,6 +184,26 @@ void BM_SortColumn(benchmark::State& state) {
   }
 }
 
+// A sort inside a period: the order's index and the period's index are different ones.
+void BM_SortColumnWithinPeriod(benchmark::State& state) {
+  PageState& page = Page();
+  TotalsPage& p = page.page;
+  p.ClearFilter();
+  p.Date1()->setText("01/06/2024");
+  p.Date2()->setText("30/06/2024");
+  p.Time2()->setText("23:59:59");
+  page.Paint();
+  const int column = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    p.TotalsGridTitleClick(column);
+    page.Paint();
+    state.PauseTiming();
+    p.TotalsGridTitleClick(column);  // back to table order
+    state.ResumeTiming();
+  }
+  p.ClearFilter();
+}
+
 void BM_JumpToLastRow(benchmark::State& state) {
   PageState& page = Page();
   TotalsPage& p = page.page;
@@ -254,6 +274,7 @@ BENCHMARK(BM_FilterPeriod)->Iterations(3)->UseRealTime()->Unit(benchmark::kMilli
 BENCHMARK(BM_FilterPeriodAndPlu)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterCyrillicName)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortColumn)->DenseRange(0, 9)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortColumnWithinPeriod)->DenseRange(0, 9)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JumpToLastRow)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliListPlu)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sqlite3ShellPlu)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -1,5 +1,7 @@
 #include "db/base_snapshot.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -42,6 +44,18 @@ std::optional<QString> VacuumInto(const QString& source, const QString& target) 
 
 }  // namespace
 
+std::optional<QString> RemoveLeftoverJournals(const QString& path) {
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    QFile leftover(path + QLatin1String(suffix));
+    if (leftover.exists() && !leftover.remove()) {
+      return LangText("Database", "JournalNotRemoved",
+                      "the leftover journal %1 could not be removed: %2")
+          .arg(QDir::toNativeSeparators(leftover.fileName()), leftover.errorString());
+    }
+  }
+  return std::nullopt;
+}
+
 QString WithBaseExtension(const QString& name) {
   return name.endsWith(QLatin1String(kBaseExtension), Qt::CaseSensitive)
              ? name
@@ -64,6 +78,9 @@ std::optional<QString> SnapshotBase(const QString& source, const QString& target
   partial.close();
   if (std::optional<QString> reason =
           VacuumInto(source_info.absoluteFilePath(), partial.fileName())) {
+    return reason;
+  }
+  if (std::optional<QString> reason = RemoveLeftoverJournals(target_info.absoluteFilePath())) {
     return reason;
   }
   partial.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |

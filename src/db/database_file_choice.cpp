@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "db/base_snapshot.h"
 #include "i18n/lang_text.h"
 
 namespace quibrel {
@@ -31,6 +32,12 @@ DatabaseFileChoice ChooseDatabaseFile(const QString& base_setting, const Program
     return choice;
   }
   QDir().mkpath(QFileInfo(choice.path).absolutePath());
+  if (std::optional<QString> reason = RemoveLeftoverJournals(choice.path)) {
+    choice.problem = LangText("Database", "NoCopy", "The goods base %1 could not be made.")
+                         .arg(QDir::toNativeSeparators(choice.path)) +
+                     " " + *reason;
+    return choice;
+  }
   if (!QFile::copy(template_path, choice.path)) {
     choice.problem = LangText("Database", "NoCopy", "The goods base %1 could not be made.")
                          .arg(QDir::toNativeSeparators(choice.path));

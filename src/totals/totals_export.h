@@ -26,7 +26,7 @@ struct TotalsExportOptions {
 // with the column widths the shop's sheets have always had. More rows than a sheet holds go on
 // to the next sheet, which starts with the title row again. The workbook is written row by row
 // (constant memory), so a million rows cost no more memory than ten. Returns the number of rows.
-// Throws QuibrelError; a failed export leaves no file behind.
+// Throws QuibrelError; a failed export leaves the path as it was.
 qint64 ExportTotals(const TotalsReader& reader, const QString& path,
                     const TotalsExportOptions& options);
 

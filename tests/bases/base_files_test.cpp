@@ -10,6 +10,7 @@
 #include "bases_fixture.h"
 #include "db/base_history.h"
 #include "db/base_snapshot.h"
+#include "db/database_file_choice.h"
 
 namespace quibrel {
 namespace {
@@ -140,6 +141,55 @@ TEST_F(SnapshotTest, AFailedCopyLeavesTheTargetAsItWasAndNothingBeside) {
   Insert(1, 3);
   EXPECT_EQ(SnapshotBase(source_, target), std::nullopt);
   EXPECT_EQ(GoodsIn(target), 3);
+}
+
+// A crash in the middle of a write leaves the base beside its rollback journal. Whatever base
+// next takes that name, a copy or a new one made at start-up, must not get the old content's
+// pages played back into it.
+TEST_F(SnapshotTest, ABaseMadeWhereACrashLeftAJournalIsNotRolledBackByIt) {
+  Insert(1, 10);
+  Exec("PRAGMA cache_size = 5");  // the write spills into the file before it commits
+  Exec("BEGIN IMMEDIATE");
+  for (int plu = 100; plu < 3100; ++plu) {
+    Exec(QStringLiteral("INSERT INTO Products (PLU, ZirkName1) VALUES (%1, '%2')")
+             .arg(plu)
+             .arg(QString(30, QChar('a' + plu % 26))));
+  }
+  // What the crash leaves: the base and its journal as they are in the middle of the write.
+  const QString image = folder_.Path("Image.db");
+  ASSERT_TRUE(QFile::copy(source_, image));
+  ASSERT_TRUE(QFile::copy(source_ + "-journal", image + "-journal"));
+  Exec("ROLLBACK");
+  Insert(5000, 50);
+  const auto leave_crash_image = [&](const QString& base, bool with_base) {
+    QFile::remove(base);
+    if (with_base) {
+      ASSERT_TRUE(QFile::copy(image, base));
+    }
+    QFile(base).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(QFile::copy(image + "-journal", base + "-journal"));
+  };
+
+  // The journal is a live one: opened as it stands, the image rolls back to its 10 goods.
+  const QString opened = folder_.Path("Opened.db");
+  leave_crash_image(opened, true);
+  EXPECT_EQ(GoodsIn(opened), 10);
+
+  const QString target = folder_.Path("Data/Target.db");
+  leave_crash_image(target, true);
+  EXPECT_EQ(SnapshotBase(source_, target), std::nullopt);
+  EXPECT_FALSE(QFile::exists(target + "-journal"));
+  EXPECT_EQ(GoodsIn(target), 60);
+
+  // A program folder whose default base was deleted after the crash: start-up makes a new one
+  // from the template.
+  testing::TempProgramFolder other(false);
+  const ProgramFolder folder = other.folder();
+  leave_crash_image(folder.DefaultBase(), false);
+  const DatabaseFileChoice choice = ChooseDatabaseFile(QString(), folder);
+  ASSERT_TRUE(choice.problem.isEmpty()) << choice.problem.toStdString();
+  EXPECT_FALSE(QFile::exists(folder.DefaultBase() + "-journal"));
+  EXPECT_EQ(GoodsIn(folder.DefaultBase()), 0);
 }
 
 }  // namespace
