@@ -161,6 +161,19 @@ void BM_UploadGoodsTcp(benchmark::State& state) {
 }
 BENCHMARK(BM_UploadGoodsTcp)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// A blocking socket to the emulator that sends each frame at once; false, with the benchmark
+// skipped, when it did not connect.
+bool ConnectBare(benchmark::State& state, const testing::EmulatorProcess& emulator,
+                 QTcpSocket& socket) {
+  socket.connectToHost("127.0.0.1", emulator.port());
+  if (!emulator.ok() || !socket.waitForConnected(3000)) {
+    state.SkipWithError("scale-emulator did not start");
+    return false;
+  }
+  socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  return true;
+}
+
 // Sends a frame on a blocking socket and reads its whole reply; empty when none came in time.
 QByteArray RoundTrip(QTcpSocket& socket, const QByteArray& frame) {
   socket.write(frame);
@@ -176,12 +189,7 @@ QByteArray RoundTrip(QTcpSocket& socket, const QByteArray& frame) {
 void BM_BarePutBlockTcp(benchmark::State& state) {
   testing::EmulatorProcess emulator;
   QTcpSocket socket;
-  socket.connectToHost("127.0.0.1", emulator.port());
-  if (!emulator.ok() || !socket.waitForConnected(3000)) {
-    state.SkipWithError("scale-emulator did not start");
-    return;
-  }
-  socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  if (!ConnectBare(state, emulator, socket)) return;
   QByteArray data(kPutBlockHeaderBytes + kBlockBytes, 'b');
   std::uint16_t number = 0;
   for (auto _ : state) {
@@ -279,12 +287,7 @@ void BM_BareGetBlockTcp(benchmark::State& state) {
   testing::EmulatorProcess emulator;
   QFile::copy(path, emulator.FilePath("products.dat"));
   QTcpSocket socket;
-  socket.connectToHost("127.0.0.1", emulator.port());
-  if (!emulator.ok() || !socket.waitForConnected(3000)) {
-    state.SkipWithError("scale-emulator did not start");
-    return;
-  }
-  socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  if (!ConnectBare(state, emulator, socket)) return;
   std::uint8_t data[kGetBlockDataBytes] = {kFileGoods, 0, 0, 0, 0};
   std::uint16_t number = 0;
   for (auto _ : state) {

@@ -10,8 +10,7 @@ namespace quibrel::bench {
 
 void MakeProgramFolder(const QString& root) {
   for (const char* sub : {"System", "Data", "Export", "Languages"}) QDir(root).mkpath(sub);
-  QFile::copy(QStringLiteral(QUIBREL_BUILT_PROGRAM_DIR) + "/System/Default.db",
-              root + "/System/Default.db");
+  QFile::copy(testing::BuiltProgramFolder() + "/System/Default.db", root + "/System/Default.db");
 }
 
 BenchWorkspace::BenchWorkspace() {
