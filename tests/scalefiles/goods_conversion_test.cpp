@@ -203,7 +203,12 @@ TEST_F(GoodsConversionTest, DatabaseFailureHalfWayLeavesTheGoodsAsTheyWere) {
   const QStringList before = Snapshot();
   WriteExport("products.dat",
               Record(11, "A") + Record(12, "B") + Record(13, "C") + Record(14, "D"));
-  EXPECT_THROW(ProductsToBase(workspace()), QuibrelError);
+  try {
+    ProductsToBase(workspace());
+    ADD_FAILURE() << "a refused write was reported as stored";
+  } catch (const QuibrelError& error) {
+    EXPECT_TRUE(error.text().contains("disk full")) << error.text().toStdString();
+  }
   EXPECT_EQ(Snapshot(), before);
 }
 
