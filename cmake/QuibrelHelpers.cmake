@@ -44,11 +44,25 @@ function(quibrel_fuzz_target name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
 endfunction()
 
-# quibrel_benchmark(NAME SOURCES ... DEPENDS ...): a Google Benchmark program, run by hand.
+# quibrel_benchmark(NAME SOURCES ... DEPENDS ...): a Google Benchmark program, run by hand, with
+# the shared set-up of bench/support.
 function(quibrel_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} bench_support benchmark::benchmark)
   target_compile_definitions(${name} PRIVATE QUIBREL_BUILT_PROGRAM_DIR="${QUIBREL_PROGRAM_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+endfunction()
+
+# quibrel_add_subdirectories([EXCEPT name...]): every folder beside the calling CMakeLists.txt that
+# has a CMakeLists.txt of its own, in name order, but the ones named.
+function(quibrel_add_subdirectories)
+  cmake_parse_arguments(ARG "" "" "EXCEPT" ${ARGN})
+  file(GLOB dirs LIST_DIRECTORIES true "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  foreach(dir ${dirs})
+    get_filename_component(name "${dir}" NAME)
+    if(EXISTS "${dir}/CMakeLists.txt" AND NOT name IN_LIST ARG_EXCEPT)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
 endfunction()

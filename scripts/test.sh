@@ -17,7 +17,10 @@ run_suite() {  # BUILD_DIR
     cd "$1" && ctest --output-on-failure --timeout 300 -j "$2"' sh "$build_dir" "$jobs"
 }
 
-cmake -S . -B build/check -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIBREL_WERROR=ON >/dev/null
+# The benchmarks are built here too (never run: they are not tests), so that none stops building
+# unnoticed.
+cmake -S . -B build/check -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIBREL_WERROR=ON \
+  -DQUIBREL_BENCH=ON >/dev/null
 cmake --build build/check -j "$jobs"
 run_suite build/check
 

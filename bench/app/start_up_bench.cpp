@@ -2,7 +2,7 @@
 // event loop, and the resident memory then. Each run of this program measures one cold start
 // (the first iteration); run it several times for a spread.
 //   start_up_bench [--benchmark_...]
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -11,6 +11,9 @@
 #include <benchmark/benchmark.h>
 
 #include "app/shell.h"
+#include "support/bench_folder.h"
+#include "support/bench_main.h"
+#include "support/process_memory.h"
 #include "ui/main_window.h"
 #include "workspace/workspace.h"
 
@@ -19,21 +22,11 @@ namespace {
 constexpr int kGoods = 100000;
 constexpr int kTotals = 200000;
 
-long ResidentKilobytes() {
-  QFile status("/proc/self/status");
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
-  }
-  return -1;
-}
-
 // A program folder whose default base holds kGoods goods and kTotals totals rows.
 QString MakeFolder(QTemporaryDir& dir) {
   const QString root = dir.path();
-  for (const char* sub : {"System", "Data", "Export", "Languages"}) QDir(root).mkpath(sub);
+  quibrel::bench::MakeProgramFolder(root);
   const QString built = QStringLiteral(QUIBREL_BUILT_PROGRAM_DIR);
-  QFile::copy(built + "/System/Default.db", root + "/System/Default.db");
   QFile::copy(built + "/System/Default.db", root + "/Data/Base.db");
   QFile(root + "/Data/Base.db").setPermissions(QFile::ReadOwner | QFile::WriteOwner);
   if (QDir(built + "/Languages/ENG").exists()) {
@@ -82,7 +75,7 @@ void BM_StartWindowOnLargeBase(benchmark::State& state) {
     window.show();
     QCoreApplication::processEvents();
     state.PauseTiming();
-    state.counters["resident_MB"] = ResidentKilobytes() / 1024.0;
+    state.counters["resident_MB"] = quibrel::bench::ResidentKilobytes() / 1024.0;
     state.counters["goods"] = workspace.base().Goods().RecordCount();
     window.close();
     state.ResumeTiming();
@@ -93,9 +86,5 @@ BENCHMARK(BM_StartWindowOnLargeBase)->Iterations(1)->Unit(benchmark::kMillisecon
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return quibrel::bench::RunBenchmarks(argc, argv, quibrel::bench::BenchApplication::kWindow);
 }

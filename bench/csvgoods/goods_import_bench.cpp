@@ -4,19 +4,16 @@
 //   csvgoods_bench [--benchmark_...]
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QSqlQuery>
-#include <QTemporaryDir>
-#include <memory>
+#include <QLocale>
 
 #include "csvgoods/csv_reader.h"
 #include "csvgoods/goods_import.h"
 #include "db/goods_base.h"
 #include "db/money_format.h"
+#include "support/bench_folder.h"
+#include "support/bench_main.h"
+#include "support/sqlite3_shell.h"
 #include "workspace/workspace.h"
 
 namespace quibrel {
@@ -38,26 +35,9 @@ QByteArray PriceList(int step) {
   return csv;
 }
 
-struct Base {
-  Base() {
-    const QString root = dir.path();
-    for (const char* sub : {"System", "Data", "Export", "Languages"}) QDir(root).mkpath(sub);
-    QFile::copy(QStringLiteral(QUIBREL_BUILT_PROGRAM_DIR) + "/System/Default.db",
-                root + "/System/Default.db");
-    workspace = std::make_unique<Workspace>(ProgramFolder(root));
-    workspace->OpenSettingsAndBase();
-    workspace->flRefresh = true;
-  }
-  QString File(const QString& name) const { return dir.path() + "/Export/" + name; }
-  QTemporaryDir dir;
-  std::unique_ptr<Workspace> workspace;
+struct Base : bench::BenchWorkspace {
+  Base() { workspace->flRefresh = true; }
 };
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
-  file.write(bytes);
-}
 
 // Reading alone: decoding, finding the delimiter and splitting the fields.
 void BM_ReadCsv100k(benchmark::State& state) {
@@ -69,9 +49,9 @@ BENCHMARK(BM_ReadCsv100k)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_ImportUpdate100k(benchmark::State& state) {
   Base base;
   GoodsBase& goods = base.workspace->base();
-  const QString files[] = {base.File("a.csv"), base.File("b.csv")};
-  WriteFile(files[0], PriceList(0));
-  WriteFile(files[1], PriceList(1));
+  const QString files[] = {base.Export("a.csv"), base.Export("b.csv")};
+  base.WriteExport("a.csv", PriceList(0));
+  base.WriteExport("b.csv", PriceList(1));
   const GoodsVocabulary words;
   GoodsImportRequest request;
   request.columns = {GoodsRole::kPlu,  GoodsRole::kName1, GoodsRole::kName2,
@@ -100,23 +80,15 @@ BENCHMARK(BM_ImportUpdate100k)->Unit(benchmark::kMillisecond)->Iterations(5);
 // time includes starting the shell.
 void BM_Sqlite3ShellImport100k(benchmark::State& state) {
   Base base;
-  const QString csv_path = base.File("a.csv");
-  WriteFile(csv_path, PriceList(0));
-  const QString db_path = base.File("bare.db");
+  const QString csv_path = base.Export("a.csv");
+  base.WriteExport("a.csv", PriceList(0));
+  const QString db_path = base.Export("bare.db");
   for (auto _ : state) {
     QFile::remove(db_path);
-    QElapsedTimer timer;
-    timer.start();
-    QProcess shell;
-    shell.start("sqlite3", {db_path, ".mode csv", ".separator ;", ".import " + csv_path + " Goods"});
-    shell.waitForFinished(-1);
-    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-    if (shell.exitCode() != 0) state.SkipWithError(shell.readAllStandardError().constData());
+    bench::TimeSqlite3Shell(state,
+                            {db_path, ".mode csv", ".separator ;", ".import " + csv_path + " Goods"});
   }
-  QProcess count;
-  count.start("sqlite3", {db_path, "SELECT count(*) FROM Goods"});
-  count.waitForFinished(-1);
-  state.counters["rows"] = count.readAllStandardOutput().trimmed().toDouble();
+  state.counters["rows"] = bench::Sqlite3RowCount(db_path, "Goods");
 }
 BENCHMARK(BM_Sqlite3ShellImport100k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
@@ -124,11 +96,8 @@ BENCHMARK(BM_Sqlite3ShellImport100k)->Unit(benchmark::kMillisecond)->UseManualTi
 }  // namespace quibrel
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  QLocale::setDefault(QLocale("ru_RU"));
-  quibrel::FillFormatSettings();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return quibrel::bench::RunBenchmarks(argc, argv, quibrel::bench::BenchApplication::kCore, [] {
+    QLocale::setDefault(QLocale("ru_RU"));
+    quibrel::FillFormatSettings();
+  });
 }

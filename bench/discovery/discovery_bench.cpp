@@ -2,7 +2,6 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
-#include <QCoreApplication>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -10,6 +9,7 @@
 
 #include "discovery/scales_thread.h"
 #include "net_lab.h"
+#include "support/bench_main.h"
 
 namespace quibrel {
 namespace {
@@ -79,9 +79,5 @@ BENCHMARK(BM_CycleLength)->Arg(1)->Arg(2)->Arg(3)->Iterations(3)->UseManualTime(
 }  // namespace quibrel
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return quibrel::bench::RunBenchmarks(argc, argv, quibrel::bench::BenchApplication::kCore);
 }

@@ -12,10 +12,8 @@
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QDir>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "core/status_sink.h"
 #include "exchange/file_senders.h"
@@ -24,11 +22,15 @@
 #include "workspace/workspace.h"
 #include "protocol/block_sender.h"
 #include "protocol/com_unit.h"
+#include "protocol/emulator_process.h"
 #include "protocol/frame.h"
 #include "protocol/scale_link.h"
 #include "protocol/serial_transport.h"
 #include "protocol/tcp_transport.h"
 #include "scalefiles/goods_file.h"
+#include "support/bench_folder.h"
+#include "support/bench_main.h"
+#include "support/scale_emulator.h"
 
 namespace {
 
@@ -52,34 +54,6 @@ class QuietSink : public StatusSink {
   void ShowProgress(int) override {}
   void SetProgress(int) override {}
   void HideProgress() override {}
-};
-
-struct Emulator {
-  explicit Emulator(bool serial) {
-    QStringList args{"--dir", dir.path(), "--port", "0"};
-    if (serial) args << "--serial";
-    process.start(QStringLiteral(QUIBREL_BUILT_PROGRAM_DIR) + "/scale-emulator", args);
-    static const QRegularExpression ready(R"(port (\d+))");
-    static const QRegularExpression pty(R"(^Serial line: (\S+))");
-    while (process.waitForReadyRead(5000)) {
-      while (process.canReadLine()) {
-        const QString line = QString::fromLocal8Bit(process.readLine()).trimmed();
-        if (const auto m = pty.match(line); m.hasMatch()) serial_path = m.captured(1);
-        if (const auto m = ready.match(line); m.hasMatch()) {
-          port = static_cast<quint16>(m.captured(1).toUInt());
-          return;
-        }
-      }
-    }
-  }
-  ~Emulator() {
-    process.kill();
-    process.waitForFinished();
-  }
-  QTemporaryDir dir;
-  QProcess process;
-  quint16 port = 0;
-  QString serial_path;
 };
 
 // The longest time between two wake-ups of the event loop while this lives, in milliseconds.
@@ -138,31 +112,44 @@ bool WriteGoodsPart(const QString& path) {
   return part.write(whole.read(static_cast<qint64>(kSerialBlocks) * kBlockBytes)) > 0;
 }
 
-// COM1 opened on the emulator's pty.
-bool OpenEmulatorLine(const Emulator& emulator, ComUnit& com) {
-  SerialDeviceMap map;
-  map.Set(1, emulator.serial_path);
-  com.SetDeviceMap(map);
-  com.ComPort = 1;
-  return !emulator.serial_path.isEmpty() &&
-         com.OpenComm(kCommQueueSize, kCommQueueSize, kCommBaud);
-}
+// A ScaleLink over COM1 on the pty of a scale emulator of its own.
+struct EmulatorPtyLink {
+  // Opens the line; false, with the benchmark skipped, when the emulator or its pty did not.
+  bool Open(benchmark::State& state) {
+    if (!emulator.ok()) {
+      state.SkipWithError(emulator.failure().toStdString().c_str());
+      return false;
+    }
+    SerialDeviceMap map;
+    map.Set(1, emulator.serial_path());
+    com.SetDeviceMap(map);
+    com.ComPort = 1;
+    if (emulator.serial_path().isEmpty() ||
+        !com.OpenComm(kCommQueueSize, kCommQueueSize, kCommBaud)) {
+      state.SkipWithError("the pty did not open");
+      return false;
+    }
+    // The transport takes the line's timings when it is made, so only once the line is open.
+    serial = std::make_unique<SerialTransport>(com, kDefaultReplyTimeoutMs);
+    link.SetTransport(serial.get());
+    return true;
+  }
+
+  testing::EmulatorProcess emulator{{}, true};
+  ComUnit com;
+  std::unique_ptr<SerialTransport> serial;
+  ScaleLink link;
+};
 
 void BM_UploadGoodsTcp(benchmark::State& state) {
   qint64 blocks = 0;
   const QString& path = GoodsFile(&blocks);
-  Emulator emulator(false);
-  TcpTransport tcp;
-  if (emulator.port == 0 || !tcp.Connect("127.0.0.1", emulator.port)) {
-    state.SkipWithError("scale-emulator did not start");
-    return;
-  }
-  ScaleLink link;
-  link.SetTransport(&tcp);
+  bench::EmulatorTcpLink line;
+  if (!line.Connect(state)) return;
   QuietSink sink;
   TurnGap gap;
   for (auto _ : state) {
-    if (SendFileBlocks(link, sink, path, GoodsSender()) != GoodsResult::kSent) {
+    if (SendFileBlocks(line.link, sink, path, GoodsSender()) != GoodsResult::kSent) {
       state.SkipWithError("the goods file was stopped");
     }
   }
@@ -174,15 +161,35 @@ void BM_UploadGoodsTcp(benchmark::State& state) {
 }
 BENCHMARK(BM_UploadGoodsTcp)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-void BM_BarePutBlockTcp(benchmark::State& state) {
-  Emulator emulator(false);
-  QTcpSocket socket;
-  socket.connectToHost("127.0.0.1", emulator.port);
-  if (emulator.port == 0 || !socket.waitForConnected(3000)) {
+// A blocking socket to the emulator that sends each frame at once; false, with the benchmark
+// skipped, when it did not connect.
+bool ConnectBare(benchmark::State& state, const testing::EmulatorProcess& emulator,
+                 QTcpSocket& socket) {
+  socket.connectToHost("127.0.0.1", emulator.port());
+  if (!emulator.ok() || !socket.waitForConnected(3000)) {
     state.SkipWithError("scale-emulator did not start");
-    return;
+    return false;
   }
   socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  return true;
+}
+
+// Sends a frame on a blocking socket and reads its whole reply; empty when none came in time.
+QByteArray RoundTrip(QTcpSocket& socket, const QByteArray& frame) {
+  socket.write(frame);
+  socket.waitForBytesWritten(5000);
+  QByteArray reply;
+  while (ReplyFrameLength(reply) < 0 || reply.size() < ReplyFrameLength(reply)) {
+    if (!socket.waitForReadyRead(5000)) break;
+    reply += socket.readAll();
+  }
+  return reply;
+}
+
+void BM_BarePutBlockTcp(benchmark::State& state) {
+  testing::EmulatorProcess emulator;
+  QTcpSocket socket;
+  if (!ConnectBare(state, emulator, socket)) return;
   QByteArray data(kPutBlockHeaderBytes + kBlockBytes, 'b');
   std::uint16_t number = 0;
   for (auto _ : state) {
@@ -192,13 +199,8 @@ void BM_BarePutBlockTcp(benchmark::State& state) {
     PutU16(fields + 1, 60000);
     PutU16(fields + 3, number);
     PutU16(fields + 5, kBlockBytes);
-    socket.write(BuildFrame(kCmdPutBlock, fields, static_cast<int>(data.size())));
-    socket.waitForBytesWritten(5000);
-    QByteArray reply;
-    while (ReplyFrameLength(reply) < 0 || reply.size() < ReplyFrameLength(reply)) {
-      if (!socket.waitForReadyRead(5000)) break;
-      reply += socket.readAll();
-    }
+    const QByteArray reply =
+        RoundTrip(socket, BuildFrame(kCmdPutBlock, fields, static_cast<int>(data.size())));
     if (IsNoReply(reply)) state.SkipWithError("no reply to PutBlock");
   }
 }
@@ -207,56 +209,30 @@ BENCHMARK(BM_BarePutBlockTcp)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // A scale that takes the connection and never answers: the reply read waits its whole limit, and
 // the event loop must keep turning meanwhile.
 void BM_SilentScaleReplyWait(benchmark::State& state) {
-  QTemporaryDir dir;
-  QProcess process;
-  process.start(QStringLiteral(QUIBREL_BUILT_PROGRAM_DIR) + "/scale-emulator",
-                {"--dir", dir.path(), "--port", "0", "--silent"});
-  quint16 port = 0;
-  static const QRegularExpression ready(R"(port (\d+))");
-  while (port == 0 && process.waitForReadyRead(5000)) {
-    while (process.canReadLine()) {
-      const auto m = ready.match(QString::fromLocal8Bit(process.readLine()));
-      if (m.hasMatch()) port = static_cast<quint16>(m.captured(1).toUInt());
-    }
-  }
-  TcpTransport tcp(2000);
-  if (port == 0 || !tcp.Connect("127.0.0.1", port)) {
-    state.SkipWithError("scale-emulator did not start");
-    return;
-  }
-  ScaleLink link;
-  link.SetTransport(&tcp);
+  bench::EmulatorTcpLink line({"--silent"}, 2000);
+  if (!line.Connect(state)) return;
   TurnGap gap;
   for (auto _ : state) {
-    link.Send(kCmdHello, 0);
-    link.ReadReply();
+    line.link.Send(kCmdHello, 0);
+    line.link.ReadReply();
   }
   state.counters["longest_turn_gap_ms"] = gap.Longest();
-  process.kill();
-  process.waitForFinished();
 }
 BENCHMARK(BM_SilentScaleReplyWait)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void BM_UploadGoodsPty(benchmark::State& state) {
-  Emulator emulator(true);
-  if (emulator.serial_path.isEmpty()) {
-    state.SkipWithError("scale-emulator did not start");
-    return;
-  }
+  EmulatorPtyLink line;
   QTemporaryDir dir;
   const QString path = dir.filePath("part.dat");
-  ComUnit com;
-  if (!WriteGoodsPart(path) || !OpenEmulatorLine(emulator, com)) {
-    state.SkipWithError("the pty did not open");
+  if (!WriteGoodsPart(path)) {
+    state.SkipWithError("the part of the goods file was not written");
     return;
   }
-  SerialTransport serial(com, kDefaultReplyTimeoutMs);
-  ScaleLink link;
-  link.SetTransport(&serial);
+  if (!line.Open(state)) return;
   QuietSink sink;
   TurnGap gap;
   for (auto _ : state) {
-    if (SendFileBlocks(link, sink, path, GoodsSender()) != GoodsResult::kSent) {
+    if (SendFileBlocks(line.link, sink, path, GoodsSender()) != GoodsResult::kSent) {
       state.SkipWithError("the goods file was stopped");
     }
   }
@@ -268,15 +244,9 @@ void BM_UploadGoodsPty(benchmark::State& state) {
 BENCHMARK(BM_UploadGoodsPty)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void BM_BarePutBlockPty(benchmark::State& state) {
-  Emulator emulator(true);
-  ComUnit com;
-  if (!OpenEmulatorLine(emulator, com)) {
-    state.SkipWithError("the pty did not open");
-    return;
-  }
-  SerialTransport serial(com, kDefaultReplyTimeoutMs);
-  ScaleLink link;
-  link.SetTransport(&serial);
+  EmulatorPtyLink line;
+  if (!line.Open(state)) return;
+  ScaleLink& link = line.link;
   const QByteArray block(kBlockBytes, 'b');
   std::uint16_t number = 0;
   for (auto _ : state) {
@@ -292,21 +262,15 @@ BENCHMARK(BM_BarePutBlockPty)->Unit(benchmark::kMillisecond)->Iterations(20)->Us
 void BM_DownloadGoodsTcp(benchmark::State& state) {
   qint64 blocks = 0;
   const QString& path = GoodsFile(&blocks);
-  Emulator emulator(false);
-  QFile::copy(path, emulator.dir.filePath("products.dat"));
-  TcpTransport tcp;
-  if (emulator.port == 0 || !tcp.Connect("127.0.0.1", emulator.port)) {
-    state.SkipWithError("scale-emulator did not start");
-    return;
-  }
-  ScaleLink link;
-  link.SetTransport(&tcp);
+  bench::EmulatorTcpLink line;
+  QFile::copy(path, line.emulator.FilePath("products.dat"));
+  if (!line.Connect(state)) return;
   QuietSink sink;
   QTemporaryDir export_dir;
   TurnGap gap;
   for (auto _ : state) {
     const ReceivedFile file =
-        ReceiveFileBlocks(link, sink, export_dir.path(), {"products.dat", kFileGoods, {}});
+        ReceiveFileBlocks(line.link, sink, export_dir.path(), {"products.dat", kFileGoods, {}});
     if (!file.complete) state.SkipWithError("the goods file did not arrive whole");
   }
   state.counters["longest_turn_gap_ms"] = gap.Longest();
@@ -320,47 +284,33 @@ BENCHMARK(BM_DownloadGoodsTcp)->Unit(benchmark::kMillisecond)->Iterations(3)->Us
 void BM_BareGetBlockTcp(benchmark::State& state) {
   qint64 blocks = 0;
   const QString& path = GoodsFile(&blocks);
-  Emulator emulator(false);
-  QFile::copy(path, emulator.dir.filePath("products.dat"));
+  testing::EmulatorProcess emulator;
+  QFile::copy(path, emulator.FilePath("products.dat"));
   QTcpSocket socket;
-  socket.connectToHost("127.0.0.1", emulator.port);
-  if (emulator.port == 0 || !socket.waitForConnected(3000)) {
-    state.SkipWithError("scale-emulator did not start");
-    return;
-  }
-  socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  if (!ConnectBare(state, emulator, socket)) return;
   std::uint8_t data[kGetBlockDataBytes] = {kFileGoods, 0, 0, 0, 0};
   std::uint16_t number = 0;
   for (auto _ : state) {
     number = static_cast<std::uint16_t>(number % blocks + 1);
     PutU16(data + 3, number);
-    socket.write(BuildFrame(kCmdGetBlock, data, kGetBlockDataBytes));
-    socket.waitForBytesWritten(5000);
-    QByteArray reply;
-    while (ReplyFrameLength(reply) < 0 || reply.size() < ReplyFrameLength(reply)) {
-      if (!socket.waitForReadyRead(5000)) break;
-      reply += socket.readAll();
-    }
+    const QByteArray reply = RoundTrip(socket, BuildFrame(kCmdGetBlock, data, kGetBlockDataBytes));
     if (IsNoReply(reply)) state.SkipWithError("no reply to GetBlock");
   }
 }
 BENCHMARK(BM_BareGetBlockTcp)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_DownloadGoodsPty(benchmark::State& state) {
-  Emulator emulator(true);
-  ComUnit com;
-  if (!WriteGoodsPart(emulator.dir.filePath("products.dat")) || !OpenEmulatorLine(emulator, com)) {
-    state.SkipWithError("the pty did not open");
+  EmulatorPtyLink line;
+  if (!WriteGoodsPart(line.emulator.FilePath("products.dat"))) {
+    state.SkipWithError("the part of the goods file was not written");
     return;
   }
-  SerialTransport serial(com, kDefaultReplyTimeoutMs);
-  ScaleLink link;
-  link.SetTransport(&serial);
+  if (!line.Open(state)) return;
   QuietSink sink;
   QTemporaryDir export_dir;
   for (auto _ : state) {
     const ReceivedFile file =
-        ReceiveFileBlocks(link, sink, export_dir.path(), {"products.dat", kFileGoods, {}});
+        ReceiveFileBlocks(line.link, sink, export_dir.path(), {"products.dat", kFileGoods, {}});
     if (!file.complete) state.SkipWithError("the goods file did not arrive whole");
   }
   state.counters["s_per_block"] =
@@ -373,15 +323,10 @@ BENCHMARK(BM_DownloadGoodsPty)->Unit(benchmark::kMillisecond)->Iterations(2)->Us
 void BM_ImportDownloadedGoods(benchmark::State& state) {
   qint64 blocks = 0;
   const QString& path = GoodsFile(&blocks);
-  QTemporaryDir root;
-  for (const char* sub : {"System", "Data", "Export", "Languages"}) QDir(root.path()).mkpath(sub);
-  QFile::copy(QStringLiteral(QUIBREL_BUILT_PROGRAM_DIR) + "/System/Default.db",
-              root.filePath("System/Default.db"));
-  QFile::copy(path, root.filePath("Export/products.dat"));
-  Workspace workspace{ProgramFolder(root.path())};
-  workspace.OpenSettingsAndBase();
+  bench::BenchWorkspace folder;
+  QFile::copy(path, folder.Export("products.dat"));
   for (auto _ : state) {
-    ProductsToBase(workspace);
+    ProductsToBase(*folder.workspace);
   }
 }
 BENCHMARK(BM_ImportDownloadedGoods)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
@@ -389,9 +334,5 @@ BENCHMARK(BM_ImportDownloadedGoods)->Unit(benchmark::kMillisecond)->Iterations(2
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return quibrel::bench::RunBenchmarks(argc, argv, quibrel::bench::BenchApplication::kCore);
 }

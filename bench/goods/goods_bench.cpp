@@ -3,17 +3,16 @@
 // operator triggers it.
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include "db/goods_base.h"
 #include "db/money_format.h"
+#include "support/bench_folder.h"
+#include "support/bench_main.h"
 #include "ui/goods_page.h"
 #include "workspace/workspace.h"
 
@@ -25,36 +24,16 @@ constexpr int kGoods = 100000;
 class LargeBase {
  public:
   LargeBase() {
-    QLocale::setDefault(QLocale("ru_RU"));
-    FillFormatSettings();
-    QDir(dir_.path()).mkpath("System");
-    QDir(dir_.path()).mkpath("Data");
-    QFile::copy(QStringLiteral(QUIBREL_BUILT_PROGRAM_DIR) + "/System/Default.db",
-                dir_.path() + "/System/Default.db");
-    workspace_ = std::make_unique<Workspace>(ProgramFolder(dir_.path()));
-    workspace_->OpenSettingsAndBase();
-    GoodsBase& base = workspace_->base();
-    {
-      GoodsBase::Transaction transaction(base, {&base.Goods()});
-      QSqlQuery query(base.connection());
-      query.prepare(
-          "INSERT INTO Products (PLU, ZirkName1, ZirkName2, Type, Price, ZirkDuringDate) "
-          "VALUES (?, ?, ?, ?, ?, ?)");
+    bench::FillGoods(folder_.workspace->base(), kGoods, [](int plu) {
       const char* words[] = {"Apples", "Pears", "Bread", "Milk", "Cheese", "Plums", "Rice"};
-      for (int i = 0; i < kGoods; ++i) {
-        query.addBindValue(i + 1);
-        query.addBindValue(QString("%1 %2").arg(words[i % 7]).arg(i));
-        query.addBindValue(QString("line %1").arg(i % 97));
-        query.addBindValue(i % 3 ? "weight" : "count");
-        query.addBindValue(QString("%1,%2 ").arg(i % 9000).arg(i % 100, 2, 10, QChar('0')));
-        query.addBindValue(i % 60);
-        query.exec();
-      }
-      transaction.Commit();
-    }
-    base.Goods().Requery();
-    workspace_->flRefresh = true;
-    page_.Attach(*workspace_);
+      const int i = plu - 1;
+      return bench::BenchGoodsRow{
+          QString("%1 %2").arg(words[i % 7]).arg(i), QString("line %1").arg(i % 97),
+          i % 3 ? "weight" : "count",
+          QString("%1,%2 ").arg(i % 9000).arg(i % 100, 2, 10, QChar('0')), i % 60};
+    });
+    folder_.workspace->flRefresh = true;
+    page_.Attach(*folder_.workspace);
     page_.FillSearchChooser();
     page_.SetErrorBox([](const QString&, const QString&) {});
     page_.SetQuestionBox([](const QString&, const QString&) { return true; });
@@ -66,24 +45,14 @@ class LargeBase {
   }
 
   GoodsPage& page() { return page_; }
-  RowSet& goods() { return workspace_->base().Goods(); }
+  RowSet& goods() { return folder_.workspace->base().Goods(); }
 
  private:
-  QTemporaryDir dir_;
-  std::unique_ptr<Workspace> workspace_;
+  bench::BenchWorkspace folder_;
   GoodsPage page_;
 };
 
-// Made on first use and released before the application object, which its widgets need.
-std::unique_ptr<LargeBase>& BaseHolder() {
-  static std::unique_ptr<LargeBase> base;
-  return base;
-}
-
-LargeBase& Base() {
-  if (!BaseHolder()) BaseHolder() = std::make_unique<LargeBase>();
-  return *BaseHolder();
-}
+LargeBase& Base() { return bench::SharedSetUp<LargeBase>(); }
 
 void DropLast(benchmark::State& state) {
   state.PauseTiming();
@@ -166,12 +135,10 @@ BENCHMARK(BM_ExportToDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 }  // namespace quibrel
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  quibrel::Base();  // the base is made before any figure is taken
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  quibrel::BaseHolder().reset();
-  return 0;
+  return quibrel::bench::RunBenchmarksWith<quibrel::LargeBase>(
+      argc, argv, quibrel::bench::BenchApplication::kOffscreen, [] {
+        // Prices in the Russian money format, set before the base opens.
+        QLocale::setDefault(QLocale("ru_RU"));
+        quibrel::FillFormatSettings();
+      });
 }

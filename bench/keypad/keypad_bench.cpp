@@ -3,13 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include "db/goods_base.h"
 #include "keypad/keypad_layouts.h"
+#include "support/bench_folder.h"
+#include "support/bench_main.h"
 #include "ui/guarded_call.h"
 #include "ui/keypad_page.h"
 #include "workspace/workspace.h"
@@ -22,35 +20,18 @@ constexpr int kGoods = 100000;
 class LargeBase {
  public:
   LargeBase() {
-    QDir(dir_.path()).mkpath("System");
-    QDir(dir_.path()).mkpath("Data");
-    QFile::copy(QStringLiteral(QUIBREL_BUILT_PROGRAM_DIR) + "/System/Default.db",
-                dir_.path() + "/System/Default.db");
-    workspace_ = std::make_unique<Workspace>(ProgramFolder(dir_.path()));
-    workspace_->OpenSettingsAndBase();
-    GoodsBase& base = workspace_->base();
-    {
-      GoodsBase::Transaction transaction(base, {&base.Goods()});
-      QSqlQuery query(base.connection());
-      query.prepare(
-          "INSERT INTO Products (PLU, ZirkName1, ZirkName2, Type, Price, ZirkDuringDate) "
-          "VALUES (?, ?, '', 'weight', '1.00', 0)");
-      for (int i = 0; i < kGoods; ++i) {
-        query.addBindValue(i + 1);
-        query.addBindValue(QString("Item %1").arg(i + 1));
-        query.exec();
-      }
-      transaction.Commit();
-    }
-    base.Goods().Requery();
+    GoodsBase& base = folder_.workspace->base();
+    bench::FillGoods(base, kGoods, [](int plu) {
+      return bench::BenchGoodsRow{QString("Item %1").arg(plu), "", "weight", "1.00", 0};
+    });
     // Keys near the end of the list, where a walk through the goods would take longest.
     KeypadLayouts layouts(base);
     for (int key = 1; key <= kKeysPerLayout; ++key) {
       layouts.SetKey(1, key, kGoods - key);
       layouts.SetKey(2, key, kGoods - 100 - key);
     }
-    workspace_->flRefresh = true;
-    page_.Attach(*workspace_);
+    folder_.workspace->flRefresh = true;
+    page_.Attach(*folder_.workspace);
     SetGuardedErrorBox([](QWidget*, const QString& text) { qFatal("%s", qPrintable(text)); });
     page_.resize(894, 540);
     page_.show();
@@ -59,20 +40,14 @@ class LargeBase {
   }
 
   KeypadPage& page() { return page_; }
-  GoodsBase& base() { return workspace_->base(); }
+  GoodsBase& base() { return folder_.workspace->base(); }
 
  private:
-  QTemporaryDir dir_;
-  std::unique_ptr<Workspace> workspace_;
+  bench::BenchWorkspace folder_;
   KeypadPage page_;
 };
 
-// Made before any figure is taken and released before the application object goes.
-std::unique_ptr<LargeBase>& TheBase() {
-  static std::unique_ptr<LargeBase> base;
-  return base;
-}
-LargeBase& Base() { return *TheBase(); }
+LargeBase& Base() { return bench::SharedSetUp<LargeBase>(); }
 
 // Choosing the other layout in the list: its 33 keys are read by ID and each goods item is found
 // by its PLU.
@@ -113,12 +88,6 @@ BENCHMARK(BM_AutoFill)->Unit(benchmark::kMillisecond);
 }  // namespace quibrel
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  quibrel::TheBase() = std::make_unique<quibrel::LargeBase>();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  quibrel::TheBase().reset();
-  return 0;
+  return quibrel::bench::RunBenchmarksWith<quibrel::LargeBase>(
+      argc, argv, quibrel::bench::BenchApplication::kOffscreen);
 }

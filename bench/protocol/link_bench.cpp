@@ -2,50 +2,19 @@
 // scale emulator over loopback. Run by hand: build/<dir>/bench/bench_link
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-
 #include "protocol/frame.h"
 #include "protocol/scale_link.h"
-#include "protocol/tcp_transport.h"
+#include "support/bench_main.h"
+#include "support/scale_emulator.h"
 
 namespace {
 
 using namespace quibrel;
 
-struct Emulator {
-  Emulator() {
-    process.start(QStringLiteral(QUIBREL_BUILT_PROGRAM_DIR) + "/scale-emulator",
-                  {"--dir", dir.path(), "--port", "0"});
-    static const QRegularExpression ready(R"(port (\d+))");
-    while (process.waitForReadyRead(5000)) {
-      const auto match = ready.match(QString::fromLocal8Bit(process.readLine()));
-      if (match.hasMatch()) {
-        port = static_cast<quint16>(match.captured(1).toUInt());
-        break;
-      }
-    }
-  }
-  ~Emulator() {
-    process.kill();
-    process.waitForFinished();
-  }
-  QTemporaryDir dir;
-  QProcess process;
-  quint16 port = 0;
-};
-
 void BM_FullBlockPutAndGet(benchmark::State& state) {
-  Emulator emulator;
-  TcpTransport tcp;
-  if (emulator.port == 0 || !tcp.Connect("127.0.0.1", emulator.port)) {
-    state.SkipWithError("scale-emulator did not start");
-    return;
-  }
-  ScaleLink link;
-  link.SetTransport(&tcp);
+  bench::EmulatorTcpLink line;
+  if (!line.Connect(state)) return;
+  ScaleLink& link = line.link;
   QByteArray block(kBlockBytes, 'b');
   for (auto _ : state) {
     link.Send(kCmdPutBlock, link.PreparePutBlock(kFileTicket, 1, 1, block.constData(), 1024));
@@ -59,14 +28,9 @@ void BM_FullBlockPutAndGet(benchmark::State& state) {
   }
 }
 void BM_Hello(benchmark::State& state) {
-  Emulator emulator;
-  TcpTransport tcp;
-  if (emulator.port == 0 || !tcp.Connect("127.0.0.1", emulator.port)) {
-    state.SkipWithError("scale-emulator did not start");
-    return;
-  }
-  ScaleLink link;
-  link.SetTransport(&tcp);
+  bench::EmulatorTcpLink line;
+  if (!line.Connect(state)) return;
+  ScaleLink& link = line.link;
   for (auto _ : state) {
     link.Send(kCmdHello, 0);
     link.ReadReply();
@@ -75,11 +39,9 @@ void BM_Hello(benchmark::State& state) {
 BENCHMARK(BM_Hello)->UseRealTime();
 
 void BM_GetOnly(benchmark::State& state) {
-  Emulator emulator;
-  TcpTransport tcp;
-  if (emulator.port == 0 || !tcp.Connect("127.0.0.1", emulator.port)) return;
-  ScaleLink link;
-  link.SetTransport(&tcp);
+  bench::EmulatorTcpLink line;
+  if (!line.Connect(state)) return;
+  ScaleLink& link = line.link;
   QByteArray block(kBlockBytes, 'b');
   link.Send(kCmdPutBlock, link.PreparePutBlock(kFileTicket, 1, 1, block.constData(), 1024));
   link.ReadReply();
@@ -95,9 +57,5 @@ BENCHMARK(BM_FullBlockPutAndGet)->Repetitions(5)->ReportAggregatesOnly(true)->Us
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return quibrel::bench::RunBenchmarks(argc, argv, quibrel::bench::BenchApplication::kCore);
 }

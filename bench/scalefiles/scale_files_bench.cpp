@@ -4,20 +4,19 @@
 //   scalefiles_bench [--benchmark_...]
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
+#include <QDateTime>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
-#include <QSqlQuery>
-#include <QTemporaryDir>
-#include <memory>
 
 #include "db/money_format.h"
 #include "i18n/scale_charset.h"
 #include "scalefiles/goods_file.h"
 #include "scalefiles/scale_files.h"
 #include "scalefiles/totals_file.h"
+#include "support/bench_folder.h"
+#include "support/bench_main.h"
+#include "support/sqlite3_shell.h"
 #include "workspace/workspace.h"
 
 namespace quibrel {
@@ -27,25 +26,8 @@ constexpr int kGoods = 100000;
 constexpr int kTotals = 100000;
 
 // A program folder of its own with a fresh base and the workspace open on it.
-struct Folder {
-  Folder() {
-    const QString root = dir.path();
-    for (const char* sub : {"System", "Data", "Export", "Languages"}) QDir(root).mkpath(sub);
-    QFile::copy(QStringLiteral(QUIBREL_BUILT_PROGRAM_DIR) + "/System/Default.db",
-                root + "/System/Default.db");
-    workspace = std::make_unique<Workspace>(ProgramFolder(root));
-    workspace->OpenSettingsAndBase();
-    workspace->flRefresh = true;
-  }
-  QString Export(const QString& name) const { return dir.path() + "/Export/" + name; }
-  void Write(const QString& name, const QByteArray& bytes) const {
-    QFile file(Export(name));
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(bytes);
-  }
-
-  QTemporaryDir dir;
-  std::unique_ptr<Workspace> workspace;
+struct Folder : bench::BenchWorkspace {
+  Folder() { workspace->flRefresh = true; }
 };
 
 QByteArray GoodsFile() {
@@ -73,7 +55,7 @@ TotalsFileRecord Total(int i) {
 
 void BM_MakeBaseFile(benchmark::State& state) {
   Folder folder;
-  folder.Write(kGoodsFileName, GoodsFile());
+  folder.WriteExport(kGoodsFileName, GoodsFile());
   ProductsToBase(*folder.workspace);
   for (auto _ : state) MakeBaseFile(*folder.workspace);
   state.counters["goods"] = folder.workspace->base().Goods().RecordCount();
@@ -83,7 +65,7 @@ BENCHMARK(BM_MakeBaseFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_ProductsToBase(benchmark::State& state) {
   Folder folder;
   folder.workspace->flRefresh = state.range(0) != 0;
-  folder.Write(kGoodsFileName, GoodsFile());
+  folder.WriteExport(kGoodsFileName, GoodsFile());
   GoodsImportReport report;
   for (auto _ : state) report = ProductsToBase(*folder.workspace);
   state.counters["stored"] = report.stored;
@@ -96,7 +78,7 @@ void BM_TotalsToBase(benchmark::State& state) {
   Folder folder;
   QByteArray bytes;
   for (int i = 0; i < kTotals; ++i) bytes += EncodeTotalsRecord(Total(i));
-  folder.Write(kTotalsFileName, bytes);
+  folder.WriteExport(kTotalsFileName, bytes);
   for (auto _ : state) {
     state.PauseTiming();
     folder.workspace->base().Totals().DeleteAll();
@@ -137,18 +119,9 @@ void BM_Sqlite3ShellCsvImport(benchmark::State& state) {
     QProcess clear;
     clear.start("sqlite3", {base_path, "DELETE FROM Totals"});
     clear.waitForFinished(-1);
-    QElapsedTimer timer;
-    timer.start();
-    QProcess shell;
-    shell.start("sqlite3", {base_path, ".mode csv", ".import " + csv_path + " Totals"});
-    shell.waitForFinished(-1);
-    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-    if (shell.exitCode() != 0) state.SkipWithError(shell.readAllStandardError().constData());
+    bench::TimeSqlite3Shell(state, {base_path, ".mode csv", ".import " + csv_path + " Totals"});
   }
-  QProcess count;
-  count.start("sqlite3", {base_path, "SELECT count(*) FROM Totals"});
-  count.waitForFinished(-1);
-  state.counters["rows"] = count.readAllStandardOutput().trimmed().toDouble();
+  state.counters["rows"] = bench::Sqlite3RowCount(base_path, "Totals");
 }
 BENCHMARK(BM_Sqlite3ShellCsvImport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
@@ -156,12 +129,9 @@ BENCHMARK(BM_Sqlite3ShellCsvImport)->Unit(benchmark::kMillisecond)->UseManualTim
 }  // namespace quibrel
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  QLocale::setDefault(QLocale("en_US"));
-  quibrel::FillFormatSettings();
-  quibrel::InitLanguage(1049);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return quibrel::bench::RunBenchmarks(argc, argv, quibrel::bench::BenchApplication::kCore, [] {
+    QLocale::setDefault(QLocale("en_US"));
+    quibrel::FillFormatSettings();
+    quibrel::InitLanguage(1049);
+  });
 }

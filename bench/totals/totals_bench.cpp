@@ -3,9 +3,7 @@
 // /tmp/quibrel-totals-bench, for later runs. Each figure is the wall time until the grid has
 // painted its first screen (the page is rendered offscreen), as the operator would wait for it.
 //   totals_bench [--benchmark_...]
-#include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
@@ -16,10 +14,11 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include "db/compaction.h"
+#include "support/bench_folder.h"
+#include "support/bench_main.h"
+#include "support/process_memory.h"
 #include "totals/totals_model.h"
 #include "ui/moment_edit.h"
 #include "ui/totals_page.h"
@@ -29,15 +28,6 @@ namespace quibrel {
 namespace {
 
 constexpr qint64 kRows = 5000000;
-
-long ResidentKilobytes() {
-  QFile status("/proc/self/status");
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
-  }
-  return -1;
-}
 
 QString BenchRoot() {
   const QString dir = qEnvironmentVariable("QUIBREL_TOTALS_BENCH_DIR");
@@ -49,10 +39,8 @@ void MakeFolder() {
   const QString root = BenchRoot();
   const QString base = root + "/Data/Base.db";
   if (QFile::exists(base)) return;
-  for (const char* sub : {"System", "Data", "Export", "Languages"}) QDir(root).mkpath(sub);
-  const QString built = QStringLiteral(QUIBREL_BUILT_PROGRAM_DIR);
-  QFile::copy(built + "/System/Default.db", root + "/System/Default.db");
-  QFile::copy(built + "/System/Default.db", base + ".part");
+  bench::MakeProgramFolder(root);
+  QFile::copy(QStringLiteral(QUIBREL_BUILT_PROGRAM_DIR) + "/System/Default.db", base + ".part");
   QFile(base + ".part").setPermissions(QFile::ReadOwner | QFile::WriteOwner);
   {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "make");
@@ -232,7 +220,7 @@ void BM_JumpToLastRow(benchmark::State& state) {
     p.Grid()->scrollToBottom();
     page.Paint();
   }
-  state.counters["rss_mb"] = ResidentKilobytes() / 1024.0;
+  state.counters["rss_mb"] = bench::ResidentKilobytes() / 1024.0;
 }
 
 // The CLI as a separate process; its peak memory comes from the kernel.
@@ -247,9 +235,7 @@ void RunProcess(benchmark::State& state, const QString& program, const QStringLi
     process.waitForFinished(-1);
     if (process.exitCode() != 0) state.SkipWithError("the program failed");
   }
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  state.counters["peak_children_mb"] = usage.ru_maxrss / 1024.0;
+  state.counters["peak_children_mb"] = bench::PeakChildrenKilobytes() / 1024.0;
 }
 
 void BM_CliListPlu(benchmark::State& state) {
@@ -298,9 +284,5 @@ BENCHMARK(BM_CliExportMillion)->Iterations(1)->UseRealTime()->Unit(benchmark::kM
 }  // namespace quibrel
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return quibrel::bench::RunBenchmarks(argc, argv, quibrel::bench::BenchApplication::kOffscreen);
 }

@@ -3,12 +3,12 @@
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QWidget>
-#include <csignal>
 #include <functional>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "core/quibrel_error.h"
+#include "core/termination_signals.h"
 #include "i18n/lang_text.h"
 
 namespace quibrel {
@@ -53,12 +53,7 @@ void CloseWindowOnTerminationSignals(QWidget* window, std::function<void()> befo
                      if (before_close) before_close();
                      window->close();
                    });
-  struct sigaction action {};
-  action.sa_handler = OnTerminationSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
+  OnTerminationSignals(OnTerminationSignal);
 }
 
 }  // namespace quibrel

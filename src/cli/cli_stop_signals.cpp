@@ -1,7 +1,6 @@
 #include "cli/cli_stop_signals.h"
 
-#include <csignal>
-
+#include "core/termination_signals.h"
 #include "protocol/exchange_stop.h"
 
 namespace quibrel {
@@ -19,12 +18,7 @@ void OnStopSignal(int) {
 
 void StopOnSignals(StopRequest& stop) {
   signal_stop = &stop;
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  OnTerminationSignals(OnStopSignal);
 }
 
 }  // namespace quibrel

@@ -8,11 +8,8 @@ namespace quibrel {
 namespace {
 
 using testing::CliResult;
+using testing::RunRussianCli;
 using testing::TempProgramFolder;
-
-CliResult RunCli(const TempProgramFolder& folder, const QStringList& arguments) {
-  return testing::RunCli(folder.folder().Root(), arguments, {{"LC_ALL", "ru_RU.UTF-8"}});
-}
 
 struct Step {
   QStringList arguments;  // FILE stands for the path of the step's file
@@ -31,7 +28,7 @@ void RunSteps(const TempProgramFolder& folder, const std::vector<Step>& steps) {
     QStringList arguments = step.arguments;
     arguments.replaceInStrings("FILE", path);
     SCOPED_TRACE(arguments.join(' ').toStdString());
-    const CliResult result = RunCli(folder, arguments);
+    const CliResult result = RunRussianCli(folder, arguments);
     EXPECT_EQ(result.exit_code, step.exit_code) << result.err.toStdString();
     if (!step.out.isNull()) {
       EXPECT_EQ(result.out, step.out);
@@ -44,7 +41,7 @@ void RunSteps(const TempProgramFolder& folder, const std::vector<Step>& steps) {
       }
     }
     if (!step.list.isNull()) {
-      EXPECT_EQ(RunCli(folder, {"goods", "list"}).out, step.list);
+      EXPECT_EQ(RunRussianCli(folder, {"goods", "list"}).out, step.list);
     }
   }
 }
@@ -99,15 +96,15 @@ TEST(GoodsCsvCliTest, ALegacyRussianFileWithARussianHeader) {
 TEST(GoodsCsvCliTest, ExportsByTheFilesExtension) {
   TempProgramFolder folder;
   folder.WriteFile("System/terminal.ini", "[Global]\nLanguage=ENG\n");
-  ASSERT_EQ(RunCli(folder, {"goods", "add", "--plu", "3", "--name1", "Tea; green", "--price",
+  ASSERT_EQ(RunRussianCli(folder, {"goods", "add", "--plu", "3", "--name1", "Tea; green", "--price",
                             "1234,5"}).exit_code, 0);
   const QString csv = folder.Path("Export/goods.csv");
-  const CliResult done = RunCli(folder, {"goods", "export", csv});
+  const CliResult done = RunRussianCli(folder, {"goods", "export", csv});
   EXPECT_EQ(done.exit_code, 0) << done.err.toStdString();
   EXPECT_EQ(folder.ReadFile("Export/goods.csv"),
             "\xEF\xBB\xBFPLU;ZirkName1;ZirkName2;Type;Price;ZirkDuringDate\r\n"
             "3;\"Tea; green\";;weight;1234.50;0\r\n");
-  const CliResult other = RunCli(folder, {"goods", "export", folder.Path("goods.xls")});
+  const CliResult other = RunRussianCli(folder, {"goods", "export", folder.Path("goods.xls")});
   EXPECT_EQ(other.exit_code, 2);
   EXPECT_TRUE(other.err.contains(".csv (") && other.err.contains(".docx ("))
       << other.err.toStdString();

@@ -9,23 +9,14 @@ namespace quibrel {
 namespace {
 
 using testing::CliResult;
+using testing::RunRussianCli;
 using testing::TempProgramFolder;
-
-// Russian locale: the goods verbs store prices in the money format of the user's locale.
-CliResult RunCli(const TempProgramFolder& folder, const QStringList& arguments) {
-  return testing::RunCli(folder.folder().Root(), arguments, {{"LC_ALL", "ru_RU.UTF-8"}});
-}
 
 TEST(GoodsCliTest, AddsListsAndDeletesThroughTheWindowsChecks) {
   TempProgramFolder folder;
   // The English pack, whatever language the Russian locale would choose.
   folder.WriteFile("System/terminal.ini", "[Global]\nLanguage=ENG\n");
-  struct Step {
-    QStringList arguments;
-    int exit_code;
-    const char* err;  // the start of stderr; nullptr: no check
-  };
-  const Step steps[] = {
+  testing::ExpectRussianCliSteps(folder, {
       {{"goods", "add", "--name1", "Apples", "--price", "12.5"}, 0, nullptr},
       {{"goods", "add", "--plu", "41", "--name1", "Kiwi", "--name2", "green", "--type", "piece",
         "--price", "3", "--shelf-life", "12"},
@@ -42,16 +33,8 @@ TEST(GoodsCliTest, AddsListsAndDeletesThroughTheWindowsChecks) {
       {{"goods", "delete", "--plu", "1"}, 0, nullptr},
       {{"goods", "delete", "--plu", "1"}, 1, "No goods item has PLU 1"},
       {{"goods", "frobnicate"}, 2, nullptr},
-  };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.arguments.join(' ').toStdString());
-    const CliResult result = RunCli(folder, step.arguments);
-    EXPECT_EQ(result.exit_code, step.exit_code) << result.err.toStdString();
-    if (step.err != nullptr) {
-      EXPECT_TRUE(result.err.startsWith(step.err)) << result.err.toStdString();
-    }
-  }
-  const CliResult list = RunCli(folder, {"goods", "list"});
+  });
+  const CliResult list = RunRussianCli(folder, {"goods", "list"});
   ASSERT_EQ(list.exit_code, 0) << list.err.toStdString();
   EXPECT_EQ(list.out, "41\tKiwi\tgreen\tpiece\t3,00 \t12\n"
                       "42\tPlums\t\tweight\t0,00 \t0\n");

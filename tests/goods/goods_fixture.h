@@ -8,6 +8,7 @@
 
 #include "db/goods_base.h"
 #include "db/money_format.h"
+#include "locale_scope.h"
 #include "support/temp_program_folder.h"
 #include "workspace/workspace.h"
 
@@ -15,22 +16,6 @@
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace quibrel::testing {
-
-// Sets the user's locale for one test and puts the previous one back.
-class LocaleScope {
- public:
-  explicit LocaleScope(const char* name) : previous_(QLocale()) {
-    QLocale::setDefault(QLocale(name));
-    FillFormatSettings();
-  }
-  ~LocaleScope() {
-    QLocale::setDefault(previous_);
-    FillFormatSettings();
-  }
-
- private:
-  QLocale previous_;
-};
 
 // One goods item as a test writes it.
 struct Item {

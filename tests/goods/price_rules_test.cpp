@@ -3,25 +3,12 @@
 
 #include "db/goods_rules.h"
 #include "db/money_format.h"
+#include "locale_scope.h"
 
 namespace quibrel {
 namespace {
 
-// Sets the user's locale for one test and puts the previous one back.
-class LocaleScope {
- public:
-  explicit LocaleScope(const char* name) : previous_(QLocale()) {
-    QLocale::setDefault(QLocale(name));
-    FillFormatSettings();
-  }
-  ~LocaleScope() {
-    QLocale::setDefault(previous_);
-    FillFormatSettings();
-  }
-
- private:
-  QLocale previous_;
-};
+using testing::LocaleScope;
 
 struct PriceCase {
   const char* locale;

@@ -13,36 +13,22 @@
 
 #include "app/shell.h"
 #include "keypad/keypad_layouts.h"
-#include "support/temp_program_folder.h"
 #include "ui/goods_page.h"
 #include "ui/key_products_grid.h"
 #include "ui/keypad_page.h"
 #include "ui/keypad_picture.h"
 #include "ui/keypads_grid.h"
 #include "ui/main_window.h"
+#include "ui/started_window.h"
 #include "workspace/language.h"
 #include "workspace/workspace.h"
 
 namespace quibrel {
 namespace {
 
-class KeypadWindowTest : public ::testing::Test {
+class KeypadWindowTest : public ::testing::Test, protected testing::StartedWindow {
  protected:
-  void SetUp() override {
-    // Every serial port maps to a device that does not exist: the window probes no real port.
-    QByteArray settings = "[Serial]\n";
-    for (int n = 1; n <= 9; ++n) {
-      settings += QString("COM%1=%2\n").arg(n).arg(folder_.Path("no-port")).toUtf8();
-    }
-    folder_.WriteFile("System/terminal.ini", settings);
-    workspace_ = std::make_unique<Workspace>(folder_.folder());
-    window_ = std::make_unique<MainWindow>();
-    shell_ = std::make_unique<Shell>(*workspace_, *window_);
-    shell_->SetErrorPresenter([this](const QString& text) { errors_ << text; });
-    shell_->StartUp();
-    ASSERT_TRUE(errors_.isEmpty()) << errors_.join("; ").toStdString();
-  }
-  void TearDown() override { window_->close(); }
+  void SetUp() override { Start(); }
 
   void AddGoods(std::initializer_list<std::pair<int, const char*>> items) {
     QSqlQuery query(workspace_->base().connection());
@@ -57,12 +43,6 @@ class KeypadWindowTest : public ::testing::Test {
   }
 
   KeypadPage* page() const { return window_->KeysSheet(); }
-
-  testing::TempProgramFolder folder_;
-  std::unique_ptr<Workspace> workspace_;
-  std::unique_ptr<MainWindow> window_;
-  std::unique_ptr<Shell> shell_;
-  QStringList errors_;
 };
 
 TEST_F(KeypadWindowTest, OpeningTheBaseShowsLayout1) {

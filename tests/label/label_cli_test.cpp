@@ -13,21 +13,13 @@ namespace quibrel {
 namespace {
 
 using testing::CliResult;
+using testing::RunRussianCli;
 using testing::TempProgramFolder;
-
-CliResult RunCli(const TempProgramFolder& folder, const QStringList& arguments) {
-  return testing::RunCli(folder.folder().Root(), arguments, {{"LC_ALL", "ru_RU.UTF-8"}});
-}
 
 TEST(LabelCliTest, TicketSetStoresWithThePanelsLimits) {
   TempProgramFolder folder;
   folder.WriteFile("System/terminal.ini", "[Global]\nLanguage=ENG\n");
-  struct Step {
-    QStringList arguments;
-    int exit_code;
-    const char* err;  // the start of stderr; nullptr: no check
-  };
-  const Step steps[] = {
+  testing::ExpectRussianCliSteps(folder, {
       {{"ticket", "set", "--size", "30x58", "--barcode", "3", "--prefix", "07", "--header1",
         "Corner shop", "--header2", "Main street 1"},
        0, nullptr},
@@ -40,17 +32,9 @@ TEST(LabelCliTest, TicketSetStoresWithThePanelsLimits) {
       {{"ticket", "set", "--size", "50x58"}, 2, "quibrel-cli ticket: --size is 30x58 or 40x58"},
       {{"ticket", "set", "--barcode", "6"}, 2, "quibrel-cli ticket: --barcode is 0 to 5"},
       {{"ticket", "set"}, 2, nullptr},
-  };
-  for (const Step& step : steps) {
-    const CliResult result = RunCli(folder, step.arguments);
-    EXPECT_EQ(result.exit_code, step.exit_code) << step.arguments.join(' ').toStdString() << "\n"
-                                                << result.err.toStdString();
-    if (step.err != nullptr) {
-      EXPECT_TRUE(result.err.startsWith(step.err)) << result.err.toStdString();
-    }
-  }
+  });
   // Refused settings stored nothing, not even the valid ones beside them.
-  const CliResult show = RunCli(folder, {"ticket", "show"});
+  const CliResult show = RunRussianCli(folder, {"ticket", "show"});
   EXPECT_EQ(show.exit_code, 0);
   EXPECT_EQ(show.out,
             "size: 30x58 (0)\nbarcode: 3 (PPTTTTTTCCCCK)\nprefix: 7\nheader1: Corner shop\n"
@@ -60,12 +44,12 @@ TEST(LabelCliTest, TicketSetStoresWithThePanelsLimits) {
 TEST(LabelCliTest, LabelDrawsTheChosenItemToLabelBmpAndTheNamedFile) {
   TempProgramFolder folder;
   folder.WriteFile("System/terminal.ini", "[Global]\nLanguage=ENG\n");
-  ASSERT_EQ(RunCli(folder, {"goods", "add", "--plu", "5", "--name1", "Apples"}).exit_code, 0);
-  ASSERT_EQ(RunCli(folder, {"goods", "add", "--plu", "6", "--name1", "Pears"}).exit_code, 0);
+  ASSERT_EQ(RunRussianCli(folder, {"goods", "add", "--plu", "5", "--name1", "Apples"}).exit_code, 0);
+  ASSERT_EQ(RunRussianCli(folder, {"goods", "add", "--plu", "6", "--name1", "Pears"}).exit_code, 0);
   QTemporaryDir out;
-  const CliResult first = RunCli(folder, {"label", "--out", out.filePath("first.bmp")});
+  const CliResult first = RunRussianCli(folder, {"label", "--out", out.filePath("first.bmp")});
   ASSERT_EQ(first.exit_code, 0) << first.err.toStdString();
-  const CliResult pears = RunCli(folder, {"label", "--plu", "6", "--out", out.filePath("pears.png")});
+  const CliResult pears = RunRussianCli(folder, {"label", "--plu", "6", "--out", out.filePath("pears.png")});
   ASSERT_EQ(pears.exit_code, 0) << pears.err.toStdString();
   const QImage label_bmp(folder.Path("Label.bmp"));
   EXPECT_EQ(label_bmp.size(), QSize(432, 320));
@@ -74,11 +58,11 @@ TEST(LabelCliTest, LabelDrawsTheChosenItemToLabelBmpAndTheNamedFile) {
   EXPECT_NE(QImage(out.filePath("first.bmp")).convertToFormat(QImage::Format_Mono),
             label_bmp.convertToFormat(QImage::Format_Mono));
 
-  EXPECT_EQ(RunCli(folder, {"label", "--plu", "7"}).exit_code, 1);
-  EXPECT_EQ(RunCli(folder, {"label", "--out", out.filePath("label.jpg")}).exit_code, 2);
+  EXPECT_EQ(RunRussianCli(folder, {"label", "--plu", "7"}).exit_code, 1);
+  EXPECT_EQ(RunRussianCli(folder, {"label", "--out", out.filePath("label.jpg")}).exit_code, 2);
   // A missing font is the same message as in the window.
   QFile::remove(folder.Path("Languages/ENG/fontm8x22.bmp"));
-  const CliResult no_font = RunCli(folder, {"label"});
+  const CliResult no_font = RunRussianCli(folder, {"label"});
   EXPECT_EQ(no_font.exit_code, 1);
   EXPECT_TRUE(no_font.err.contains("fontm8x22.bmp is missing")) << no_font.err.toStdString();
 }
@@ -111,19 +95,19 @@ TEST(LabelCliTest, EachLanguagePrintsItsOwnLetters) {
     for (QChar letter : name1 + name2) {
       EXPECT_NE(u2a(letter.unicode()), 0) << c.code << " " << QString(letter).toStdString();
     }
-    ASSERT_EQ(RunCli(folder, {"goods", "add", "--plu", "1234", "--name1", name1, "--name2", name2,
+    ASSERT_EQ(RunRussianCli(folder, {"goods", "add", "--plu", "1234", "--name1", name1, "--name2", name2,
                            "--price", "12,50", "--shelf-life", "3"})
                   .exit_code,
               0)
         << c.code;
-    ASSERT_EQ(RunCli(folder, {"ticket", "set", "--barcode", "1", "--header1", name2, "--header2",
+    ASSERT_EQ(RunRussianCli(folder, {"ticket", "set", "--barcode", "1", "--header1", name2, "--header2",
                            QStringLiteral("%1 — %2").arg(c.code, name1)})
                   .exit_code,
               0)
         << c.code;
     const QString file = QDir(pictures.isEmpty() ? out.path() : pictures)
                              .filePath(QStringLiteral("label-%1.png").arg(c.code));
-    const CliResult result = RunCli(folder, {"label", "--out", file});
+    const CliResult result = RunRussianCli(folder, {"label", "--out", file});
     ASSERT_EQ(result.exit_code, 0) << c.code << ": " << result.err.toStdString();
     EXPECT_EQ(QImage(file).size(), QSize(432, 320)) << c.code;
   }

@@ -15,6 +15,7 @@
 #include "label_support.h"
 #include "ui/goods_page.h"
 #include "ui/main_window.h"
+#include "ui/started_window.h"
 #include "ui/ticket_settings_panel.h"
 #include "workspace/workspace.h"
 
@@ -23,12 +24,8 @@ namespace {
 
 using testing::TempProgramFolder;
 
-// A settings file in English that keeps the window off the machine's serial ports.
-QByteArray EnglishSettings(const TempProgramFolder& folder) {
-  QByteArray text = "[Global]\nLanguage=ENG\n[Serial]\n";
-  for (int n = 1; n <= 9; ++n) text += QString("COM%1=%2\n").arg(n).arg(folder.Path("no-port")).toUtf8();
-  return text;
-}
+// Settings in English; WriteSettings and StartedWindow keep the window off the serial ports.
+constexpr char kEnglish[] = "[Global]\nLanguage=ENG\n";
 
 // Reads a ticket line from the file, not from memory.
 QString StoredLine(const QString& base_path, int id) {
@@ -40,7 +37,7 @@ QString StoredLine(const QString& base_path, int id) {
 class TicketPanelTest : public ::testing::Test {
  protected:
   TicketPanelTest() {
-    folder_.WriteFile("System/terminal.ini", EnglishSettings(folder_));
+    folder_.WriteSettings(kEnglish);
     workspace_.OpenSettingsAndBase();
     workspace_.language().Select(workspace_.IniFileRef());
     panel_.Attach(workspace_);
@@ -136,30 +133,14 @@ TEST_F(TicketPanelTest, AMissingTicketLineIsReportedAndNoOtherRowChanges) {
   EXPECT_EQ(Stored(2), "20");
 }
 
-// The window with its shell, started on a program folder of its own.
-class PreviewWindowTest : public ::testing::Test {
+// The window with its shell, started in English on a program folder of its own.
+class PreviewWindowTest : public ::testing::Test, protected testing::StartedWindow {
  protected:
-  void Start() {
-    folder_.WriteFile("System/terminal.ini", EnglishSettings(folder_));
-    workspace_ = std::make_unique<Workspace>(folder_.folder());
-    window_ = std::make_unique<MainWindow>();
-    shell_ = std::make_unique<Shell>(*workspace_, *window_);
-    shell_->SetErrorPresenter([this](const QString& text) { errors_ << text; });
-    shell_->StartUp();
-  }
-  void TearDown() override {
-    if (shell_) window_->close();
-  }
+  void Start() { StartedWindow::Start(kEnglish); }
 
   QLabel* Image() const { return window_->BaseSheet()->TicketPanel()->TicketImage(); }
   qint64 ShownPicture() const { return Image()->pixmap().cacheKey(); }
   QString LabelBmp() const { return folder_.Path("Label.bmp"); }
-
-  TempProgramFolder folder_;
-  std::unique_ptr<Workspace> workspace_;
-  std::unique_ptr<MainWindow> window_;
-  std::unique_ptr<Shell> shell_;
-  QStringList errors_;
 };
 
 TEST_F(PreviewWindowTest, StartUpShowsTheHalfSizeLabelAndWritesLabelBmp) {

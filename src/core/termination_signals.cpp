@@ -1,0 +1,16 @@
+#include "core/termination_signals.h"
+
+#include <csignal>
+
+namespace quibrel {
+
+void OnTerminationSignals(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace quibrel
