@@ -2,23 +2,27 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <sys/resource.h>
+#include <QString>
 
 namespace quibrel::bench {
 
-long ResidentKilobytes() {
-  QFile status("/proc/self/status");
+namespace {
+
+long StatusKilobytes(const QString& status_path, const QByteArray& field) {
+  QFile status(status_path);
   if (!status.open(QIODevice::ReadOnly)) return -1;
   for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
+    if (line.startsWith(field)) return line.mid(field.size()).trimmed().split(' ').first().toLong();
   }
   return -1;
 }
 
-long PeakChildrenKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  return usage.ru_maxrss;
+}  // namespace
+
+long ResidentKilobytes() { return StatusKilobytes("/proc/self/status", "VmRSS:"); }
+
+long HighWaterKilobytes(long long pid) {
+  return StatusKilobytes(QStringLiteral("/proc/%1/status").arg(pid), "VmHWM:");
 }
 
 }  // namespace quibrel::bench

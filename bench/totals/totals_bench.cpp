@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "db/compaction.h"
 #include "support/bench_folder.h"
 #include "support/bench_main.h"
@@ -223,8 +225,9 @@ void BM_JumpToLastRow(benchmark::State& state) {
   state.counters["rss_mb"] = bench::ResidentKilobytes() / 1024.0;
 }
 
-// The CLI as a separate process; its peak memory comes from the kernel.
+// The CLI as a separate process; its peak memory is read while it runs.
 void RunProcess(benchmark::State& state, const QString& program, const QStringList& arguments) {
+  long peak = -1;
   for (auto _ : state) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -232,10 +235,11 @@ void RunProcess(benchmark::State& state, const QString& program, const QStringLi
     process.setProcessEnvironment(environment);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.start(program, arguments);
-    process.waitForFinished(-1);
+    const qint64 pid = process.processId();
+    while (!process.waitForFinished(10)) peak = std::max(peak, bench::HighWaterKilobytes(pid));
     if (process.exitCode() != 0) state.SkipWithError("the program failed");
   }
-  state.counters["peak_children_mb"] = bench::PeakChildrenKilobytes() / 1024.0;
+  state.counters["peak_mb"] = peak / 1024.0;
 }
 
 void BM_CliListPlu(benchmark::State& state) {
