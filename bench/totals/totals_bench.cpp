@@ -172,18 +172,23 @@ void BM_FilterCyrillicName(benchmark::State& state) {
   p.ClearFilter();
 }
 
-void BM_SortColumn(benchmark::State& state) {
-  PageState& page = Page();
-  TotalsPage& p = page.page;
-  p.ClearFilter();
+// Two clicks on a column's title: the sort, timed until its first screen is painted, and the
+// way back to table order.
+void TimeSortClicks(benchmark::State& state, PageState& page) {
   const int column = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    p.TotalsGridTitleClick(column);
+    page.page.TotalsGridTitleClick(column);
     page.Paint();
     state.PauseTiming();
-    p.TotalsGridTitleClick(column);  // back to table order
+    page.page.TotalsGridTitleClick(column);
     state.ResumeTiming();
   }
+}
+
+void BM_SortColumn(benchmark::State& state) {
+  PageState& page = Page();
+  page.page.ClearFilter();
+  TimeSortClicks(state, page);
 }
 
 // A sort inside a period: the order's index and the period's index are different ones.
@@ -195,14 +200,7 @@ void BM_SortColumnWithinPeriod(benchmark::State& state) {
   p.Date2()->setText("30/06/2024");
   p.Time2()->setText("23:59:59");
   page.Paint();
-  const int column = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    p.TotalsGridTitleClick(column);
-    page.Paint();
-    state.PauseTiming();
-    p.TotalsGridTitleClick(column);  // back to table order
-    state.ResumeTiming();
-  }
+  TimeSortClicks(state, page);
   p.ClearFilter();
 }
 
