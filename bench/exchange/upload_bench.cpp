@@ -141,23 +141,28 @@ struct EmulatorPtyLink {
   ScaleLink link;
 };
 
+// The goods file sent whole over the link each iteration, with the time per block and the
+// longest gap between the event loop's turns.
+void TimeGoodsUpload(benchmark::State& state, ScaleLink& link, const QString& path, double blocks) {
+  QuietSink sink;
+  TurnGap gap;
+  for (auto _ : state) {
+    if (SendFileBlocks(link, sink, path, GoodsSender()) != GoodsResult::kSent) {
+      state.SkipWithError("the goods file was stopped");
+    }
+  }
+  state.counters["longest_turn_gap_ms"] = gap.Longest();
+  state.counters["s_per_block"] = benchmark::Counter(
+      blocks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_UploadGoodsTcp(benchmark::State& state) {
   qint64 blocks = 0;
   const QString& path = GoodsFile(&blocks);
   bench::EmulatorTcpLink line;
   if (!line.Connect(state)) return;
-  QuietSink sink;
-  TurnGap gap;
-  for (auto _ : state) {
-    if (SendFileBlocks(line.link, sink, path, GoodsSender()) != GoodsResult::kSent) {
-      state.SkipWithError("the goods file was stopped");
-    }
-  }
-  state.counters["longest_turn_gap_ms"] = gap.Longest();
+  TimeGoodsUpload(state, line.link, path, static_cast<double>(blocks));
   state.counters["blocks"] = static_cast<double>(blocks);
-  state.counters["s_per_block"] = benchmark::Counter(
-      static_cast<double>(blocks),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UploadGoodsTcp)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -229,17 +234,7 @@ void BM_UploadGoodsPty(benchmark::State& state) {
     return;
   }
   if (!line.Open(state)) return;
-  QuietSink sink;
-  TurnGap gap;
-  for (auto _ : state) {
-    if (SendFileBlocks(line.link, sink, path, GoodsSender()) != GoodsResult::kSent) {
-      state.SkipWithError("the goods file was stopped");
-    }
-  }
-  state.counters["longest_turn_gap_ms"] = gap.Longest();
-  state.counters["s_per_block"] =
-      benchmark::Counter(kSerialBlocks, benchmark::Counter::kIsIterationInvariantRate |
-                                                   benchmark::Counter::kInvert);
+  TimeGoodsUpload(state, line.link, path, kSerialBlocks);
 }
 BENCHMARK(BM_UploadGoodsPty)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 

@@ -138,7 +138,7 @@ void ZipWriter::Commit() {
   Put32(directory, static_cast<uint32_t>(directory.size() - 4 - 2 * 4));
   Put32(directory, directory_offset);
   Put16(directory, 0);
-  Offset32(file_.pos() + directory.size());
+  Offset32(file_.pos() + directory.size());  // the whole archive must stay within 4 GiB
   WriteRaw(directory.constData(), directory.size());
   if (!file_.commit()) Fail(file_.errorString());
 }
